@@ -95,6 +95,7 @@ std::unique_ptr<Rig> makeRig(const std::string& name) {
                                                           static_cast<int>(std::lround(frame.height)),
                                                           &rig->moment->engine().log());
   kw::sdl::DrawListRenderer& renderer = rig->target->renderer();
+  renderer.keepPixels(true);  // the floor uploads the same pixels to its own textures
   rig->floor = std::make_unique<kwbench::SdlFloor>(renderer.sdlRenderer(), renderer.textureFormat());
   while (!rig->moment->cycleOver()) {
     rig->moment->step();

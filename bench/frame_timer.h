@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kw/engine.h"
+#include "kw/sdl/draw_list_renderer.h"
 #include "kw/sdl/offscreen_frame.h"
 
 namespace kwbench {
@@ -17,6 +18,7 @@ struct TimedFrame {
   std::string screen;   // the layer of the running scene, and its game layer when it has one
   std::size_t pictures = 0;  // loaded at the end of the frame
   std::size_t ahead = 0;     // decoded or being decoded ahead of need
+  kw::sdl::RenderStats drawn;  // the renderer's counts, when the frame was drawn
 };
 
 // Draws frames with the real renderer into an offscreen frame of the view's size (every

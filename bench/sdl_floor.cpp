@@ -13,10 +13,9 @@ SdlFloor::~SdlFloor() {
   for (const Modulation& m : modulations_) SDL_DestroyTexture(m.texture);
 }
 
-SDL_Texture* SdlFloor::copyOf(const kw::Texture& picture) {
-  const kw::Image& image = *picture.image;
+SDL_Texture* SdlFloor::copyOf(const kw::Image& image, const std::string& name) {
   SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!t) throw std::runtime_error("cannot copy " + picture.name + " for the floor: " + SDL_GetError());
+  if (!t) throw std::runtime_error("cannot copy " + name + " for the floor: " + SDL_GetError());
   const int pitch = image.width * static_cast<int>(SDL_BYTESPERPIXEL(format_));
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(image.height));
   SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4, format_,
@@ -32,13 +31,13 @@ void SdlFloor::record(const kw::sdl::RenderPlan& plan) {
   for (std::size_t i = 0; i < plan.commands.size(); ++i) {
     const kw::sdl::RenderCommand& c = plan.commands[i];
     if (!c.texture) continue;
-    if (!c.picture || !c.picture->image) throw std::runtime_error("a textured call without its picture");
-    const kw::Image* key = c.picture->image.get();
-    auto known = slotOf_.find(key);
+    std::shared_ptr<const kw::Image> pixels = c.picture ? c.picture->pixels() : nullptr;
+    if (!pixels) throw std::runtime_error("a textured call without its picture");
+    auto known = slotOf_.find(pixels.get());
     if (known == slotOf_.end()) {
-      known = slotOf_.emplace(key, static_cast<int>(modulations_.size())).first;
-      modulations_.push_back({copyOf(*c.picture)});
-      pictures_.push_back(c.picture->image);
+      known = slotOf_.emplace(pixels.get(), static_cast<int>(modulations_.size())).first;
+      modulations_.push_back({copyOf(*pixels, c.picture->name)});
+      pictures_.push_back(std::move(pixels));
     }
     slots[i] = known->second;
   }
@@ -78,7 +77,13 @@ void SdlFloor::replay(std::size_t frame) {
         SDL_RenderFillRect(renderer_, &c.rect);
         break;
       case Kind::Copy:
-        if (c.plainCopy()) {
+        if (c.strip) {  // a band of a turning picture, copied unfiltered
+          SDL_RenderFlush(renderer_);
+          SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+          SDL_RenderCopyF(renderer_, texture, &c.rect, &c.target);
+          SDL_RenderFlush(renderer_);
+          SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        } else if (c.plainCopy()) {
           SDL_RenderCopyF(renderer_, texture, &c.rect, &c.target);
         } else {
           SDL_RenderCopyExF(renderer_, texture, &c.rect, &c.target, c.angle, nullptr, c.flip);

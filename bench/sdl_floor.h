@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -36,7 +37,7 @@ class SdlFloor {
     SDL_Texture* texture;
     Uint8 r = 255, g = 255, b = 255, a = 255;  // SDL's default for a new texture
   };
-  SDL_Texture* copyOf(const kw::Texture& picture);
+  SDL_Texture* copyOf(const kw::Image& image, const std::string& name);
   void modulate(Modulation& m, kw::Color4B color);
 
   SDL_Renderer* renderer_;

@@ -17,8 +17,40 @@ std::shared_ptr<Texture> placeholderTexture(std::string name) {
 
 }  // namespace
 
+std::shared_ptr<const Image> Texture::pixels() const {
+  if (image) return image;
+  const auto from = source.lock();
+  return from ? from->reload(name) : nullptr;
+}
+
+void Texture::releasePixels() const {
+  if (!source.expired()) image.reset();
+}
+
+// Reads a picture the cache loaded once again, from the file it came from then.
+class TextureCache::FileReloader final : public PixelSource {
+ public:
+  FileReloader(FileUtils& files, ImageDecoder& decoder, Log& log) : files_(files), decoder_(decoder), log_(log) {}
+
+  std::shared_ptr<const Image> reload(const std::string& name) override {
+    std::string error = "the file is gone";
+    const std::string path = files_.fullPathForFilename(name);
+    std::shared_ptr<const Image> image = path.empty() ? nullptr : decoder_.decode(path, &error);
+    if (image && image->width > 0 && image->height > 0) return image;
+    log_.writeOnce("picture unreadable again:" + name, "Cannot read " + name + " again (" + error + ")");
+    return nullptr;
+  }
+
+ private:
+  FileUtils& files_;
+  ImageDecoder& decoder_;
+  Log& log_;
+};
+
 TextureCache::TextureCache(FileUtils& files, ImageDecoder& decoder, Log& log)
-    : files_(files), decoder_(decoder), log_(log) {}
+    : files_(files), decoder_(decoder), reloader_(std::make_shared<FileReloader>(files, decoder, log)), log_(log) {}
+
+TextureCache::~TextureCache() = default;
 
 std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
   if (const auto found = textures_.find(name); found != textures_.end()) return found->second;
@@ -33,6 +65,7 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     std::shared_ptr<const Image> image = decode(name, path, error);
     if (image && image->width > 0 && image->height > 0) {
       texture = fromImage(name, std::move(image));
+      texture->source = reloader_;
     } else {
       if (error.empty()) error = "the decoder returned no pixels";
       log_.writeOnce("broken picture:" + name, "Broken picture: " + name + " (" + error + ")");

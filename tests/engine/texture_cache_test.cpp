@@ -102,6 +102,46 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsWhatIsStillHeld) {
   EXPECT_EQ(decoder_.decodes[(root_ / "2x/b.png").string()], 2) << "b.png was forgotten and decoded again";
 }
 
+TEST_F(TextureCacheTest, PixelsLetGoOfAreReadAgainFromTheFileWhileItIsThere) {
+  put("2x/cat.png", "ok");
+  const auto cat = cache_.load("cat.png");
+  const auto placeholder = cache_.load("gone.png");
+  cat->releasePixels();
+  placeholder->releasePixels();
+  EXPECT_EQ(cat->image, nullptr);
+  EXPECT_EQ(placeholder->image, kw::placeholderImage()) << "nothing to read it again from";
+  ASSERT_NE(cat->pixels(), nullptr);
+  EXPECT_EQ(cat->pixels()->width, 2);
+  EXPECT_EQ(cat->image, nullptr) << "pixels read again are not kept";
+  EXPECT_EQ(decoder_.decodes[(root_ / "2x/cat.png").string()], 3);
+
+  std::filesystem::remove(root_ / "2x/cat.png");
+  EXPECT_EQ(cat->pixels(), nullptr);
+  EXPECT_EQ(cat->pixels(), nullptr);
+  EXPECT_THAT(log_.lines, ElementsAre(HasSubstr("Missing picture: gone.png"), "Cannot read cat.png again (the file is gone)"));
+}
+
+TEST(TextureWithoutCache, KeepsItsPixelsAndHasNoneOnceTheCacheIsGone) {
+  RecordingLog log;
+  std::string pattern = (std::filesystem::temp_directory_path() / "kw-textures-XXXXXX").string();
+  const std::filesystem::path root = mkdtemp(pattern.data());
+  std::filesystem::create_directories(root / "2x");
+  std::ofstream(root / "2x/cat.png") << "ok";
+  kw::FileUtils files{root, log};
+  files.setSearchPaths({"2x"});
+  FakeDecoder decoder;
+  std::shared_ptr<kw::Texture> cat;
+  {
+    kw::TextureCache cache{files, decoder, log};
+    cat = cache.load("cat.png");
+  }
+  cat->releasePixels();
+  ASSERT_NE(cat->image, nullptr) << "with its cache gone it could not read them again";
+  cat->image.reset();
+  EXPECT_EQ(cat->pixels(), nullptr);
+  std::filesystem::remove_all(root);
+}
+
 TEST(TexturePlaceholder, IsALoudCheckerboardInADarkFrame) {
   const auto image = kw::placeholderImage();
   ASSERT_EQ(image->width, 128);

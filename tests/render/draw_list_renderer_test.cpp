@@ -371,10 +371,28 @@ TEST_F(SpriteRenderTest, TwoRenderersCanDrawTheSameTexture) {
   kw::sdl::OffscreenFrame second(kWidth, kHeight);
   first->draw(list, *engine().director().openGLView());
   second.draw(list, *engine().director().openGLView());
+  EXPECT_EQ(s->texture()->image, nullptr) << "held once, by the renderer, not twice";
+  EXPECT_TRUE(sameColor(second.pixel(80, 49), kGreen)) << "read again from the file for the second renderer";
   first.reset();  // its device copy goes; the other renderer's stays usable
   second.draw(list, *engine().director().openGLView());
   EXPECT_TRUE(sameColor(second.pixel(80, 49), kGreen));
   EXPECT_EQ(second.renderer().uploadsTotal(), 1u);
+}
+
+TEST_F(SpriteRenderTest, ARendererToldToKeepPixelsLeavesThemWithThePicture) {
+  auto l = layer();
+  auto s = kw::Sprite::create("green.png");
+  s->setPosition(80, 50);
+  l->addChild(s);
+  show(l);
+  kw::DrawList list;
+  engine().director().buildDrawList(list);
+  kw::sdl::OffscreenFrame frame(kWidth, kHeight);
+  frame.renderer().keepPixels(true);
+  frame.draw(list, *engine().director().openGLView());
+  EXPECT_TRUE(sameColor(frame.pixel(80, 49), kGreen));
+  ASSERT_NE(s->texture()->image, nullptr);
+  EXPECT_EQ(s->texture()->image->width, 20);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kw/log.h"
 #include "kw/sdl/render_plan.h"
 #include "kw/texture.h"
+#include "projective_map.h"
 #include "renderer_life.h"
 
 namespace kw::sdl {
@@ -24,7 +25,6 @@ struct DeviceTextures {
   struct Entry {
     std::weak_ptr<DrawListRenderer::Life> owner;
     const DrawListRenderer::Life* key = nullptr;
-    const Image* image = nullptr;  // the pixels uploaded, to notice a replaced picture
     SDL_Texture* texture = nullptr;  // null: the device refused it (not retried)
   };
   std::vector<Entry> entries;
@@ -67,45 +67,8 @@ bool near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolera
 
 SDL_FPoint toSdl(Vec2 p) { return {p.x, p.y}; }
 
-// Square-to-quad projective map: (u, v) in the unit square, (0, 0) at the bottom-left corner
-// and (1, 1) at the top right, to pixels. Exact for any convex or mirrored quad.
-struct Projective {
-  double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;
-  bool valid = false;
-
-  explicit Projective(const Vec2 (&p)[4]) {
-    const double x0 = p[0].x, y0 = p[0].y, x1 = p[1].x, y1 = p[1].y;
-    const double x2 = p[2].x, y2 = p[2].y, x3 = p[3].x, y3 = p[3].y;
-    const double sx = x0 - x1 + x2 - x3, sy = y0 - y1 + y2 - y3;
-    if (std::fabs(sx) > 1e-6 || std::fabs(sy) > 1e-6) {
-      const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
-      const double den = dx1 * dy2 - dx2 * dy1;
-      if (std::fabs(den) < 1e-9) return;  // the quad has collapsed into a line
-      g = (sx * dy2 - dx2 * sy) / den;
-      h = (dx1 * sy - sx * dy1) / den;
-    }
-    a = x1 - x0 + g * x1;
-    b = x3 - x0 + h * x3;
-    c = x0;
-    d = y1 - y0 + g * y1;
-    e = y3 - y0 + h * y3;
-    f = y0;
-    valid = true;
-  }
-  Vec2 at(double u, double v) const {
-    const double w = g * u + h * v + 1;
-    return {static_cast<float>((a * u + b * v + c) / w), static_cast<float>((d * u + e * v + f) / w)};
-  }
-  bool perspective() const { return std::fabs(g) > 1e-7 || std::fabs(h) > 1e-7; }
-};
-
 }  // namespace
 
-// The quad's corners in pixels (origin top left) and the texture pixel each corner shows.
-struct DrawListRenderer::Corners {
-  Vec2 p[4];  // bottom left, bottom right, top right, top left of the quad
-  Vec2 t[4];
-};
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Log* log)
     : renderer_(renderer), log_(log), life_(std::make_shared<Life>()) {
@@ -120,6 +83,7 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Log* log)
 
 DrawListRenderer::~DrawListRenderer() {
   life_->scaled.clear();
+  if (life_->scratch) SDL_DestroyTexture(life_->scratch);
   for (const auto& [t, state] : life_->live) SDL_DestroyTexture(t);
   life_->live.clear();
 }
@@ -127,12 +91,11 @@ DrawListRenderer::~DrawListRenderer() {
 std::size_t DrawListRenderer::liveTextures() const { return life_->live.size(); }
 
 SDL_Texture* DrawListRenderer::deviceTexture(const Texture& texture) {
-  if (!texture.image || texture.image->width <= 0 || texture.image->height <= 0) return nullptr;
   // Every quad asks, so the usual answer is found without touching reference counts. An entry
   // of a renderer that is gone never answers, even if this renderer took over its address.
   if (const auto* known = static_cast<const DeviceTextures*>(texture.deviceHandle.get())) {
     for (const auto& e : known->entries) {
-      if (e.key == life_.get() && e.image == texture.image.get() && !e.owner.expired()) return e.texture;
+      if (e.key == life_.get() && !e.owner.expired()) return e.texture;
     }
   }
   auto set = std::static_pointer_cast<DeviceTextures>(texture.deviceHandle);
@@ -142,19 +105,18 @@ SDL_Texture* DrawListRenderer::deviceTexture(const Texture& texture) {
   }
   // Entries of renderers that are gone are dropped first; their textures went with them.
   std::erase_if(set->entries, [](const DeviceTextures::Entry& e) { return e.owner.expired(); });
-  DeviceTextures::Entry* entry = nullptr;
-  for (auto& e : set->entries) {
-    if (e.key == life_.get()) entry = &e;
-  }
-  if (entry && entry->image == texture.image.get()) return entry->texture;
-  if (!entry) {
-    set->entries.push_back({life_, life_.get(), nullptr, nullptr});
-    entry = &set->entries.back();
-  }
-  DeviceTextures::release(*entry);
-  entry->image = texture.image.get();
+  // From here on the answer is remembered, a refusal too: a picture is tried once.
+  set->entries.push_back({life_, life_.get(), nullptr});
+  SDL_Texture* made = upload(texture);
+  set->entries.back().texture = made;
+  if (made && !keepPixels_) texture.releasePixels();
+  return made;
+}
 
-  const Image& image = *texture.image;
+SDL_Texture* DrawListRenderer::upload(const Texture& texture) {
+  const std::shared_ptr<const Image> pixels = texture.pixels();
+  if (!pixels || pixels->width <= 0 || pixels->height <= 0) return nullptr;
+  const Image& image = *pixels;
   if ((maxTextureWidth_ > 0 && image.width > maxTextureWidth_) ||
       (maxTextureHeight_ > 0 && image.height > maxTextureHeight_)) {
     if (log_) {
@@ -185,7 +147,6 @@ SDL_Texture* DrawListRenderer::deviceTexture(const Texture& texture) {
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  entry->texture = t;
   TextureState state;
   state.opaque = everyPixelOpaque(image);
   life_->live.emplace(t, state);
@@ -274,6 +235,7 @@ void DrawListRenderer::planQuad(const DrawQuad& q, const Corners& corners, Rende
   command.picture = q.texture;
   command.color = q.color;
   if (q.affine && planCopy(command, c, out)) return;
+  if (!q.affine && software_ && planStrips(command, c, out)) return;
   planTriangles(command, c, !q.affine, out);
 }
 

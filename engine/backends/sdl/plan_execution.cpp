@@ -4,6 +4,7 @@
 // software renderer) scaling the same picture to the same size frame after frame.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kw/sdl/draw_list_renderer.h"
@@ -134,6 +135,10 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
       if (clip_ && !SDL_IntersectRect(clip_, &screen, &visible)) visible = {0, 0, 0, 0};
       continue;
     }
+    if (c.strip) {
+      i += makeBands(plan, i, visible) - 1;
+      continue;
+    }
     if (!overlaps(reach(c, plan), visible)) {
       ++stats_.hidden;
       continue;
@@ -160,7 +165,7 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
 // Where the software renderer would scale the whole target into a scratch surface: the copy
 // is upright, scaled, and either wholly visible or reaching past the target's edge.
 bool DrawListRenderer::keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const {
-  if (!software_ || !c.plainCopy()) return false;
+  if (!software_ || !c.plainCopy() || c.strip) return false;
   const SDL_Rect target = targetRect(c);
   if (target.w == c.rect.w && target.h == c.rect.h) return false;
   float sx = 1, sy = 1;
@@ -199,6 +204,67 @@ void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible,
   } else {
     SDL_RenderCopyExF(renderer_, c.texture, &c.rect, &c.target, c.angle, nullptr, c.flip);
   }
+}
+
+SDL_Texture* DrawListRenderer::scratchOfSize(int width, int height) {
+  Life& life = *life_;
+  if (life.scratch && life.scratchWidth >= width && life.scratchHeight >= height) return life.scratch;
+  if (life.scratch) SDL_DestroyTexture(life.scratch);
+  life.scratchWidth = std::max(width, life.scratchWidth);
+  life.scratchHeight = std::max(height, life.scratchHeight);
+  life.scratch = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, life.scratchWidth, life.scratchHeight);
+  if (!life.scratch) life.scratchWidth = life.scratchHeight = 0;
+  return life.scratch;
+}
+
+// The bands of one turning picture. Scaled copies that blend are slow on the software renderer
+// (each goes pixel by pixel through surfaces of its own), scaled copies that replace are fast,
+// and so is blending at the same size: so the bands replace pixels of a transparent scratch
+// texture, which is then blended in at once, with the picture's modulation. The pixels come out
+// as those of the bands blended one by one. Returns how many commands the bands take.
+std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible) {
+  const RenderCommand& head = plan.commands[first];
+  const std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(head.bands, 1)), 1,
+                                                    plan.commands.size() - first);
+  SDL_Rect box = targetRect(head);
+  for (std::size_t i = first + 1; i < first + count; ++i) {
+    const SDL_Rect band = targetRect(plan.commands[i]);
+    SDL_UnionRect(&box, &band, &box);
+  }
+  SDL_Rect shown{};
+  if (!SDL_IntersectRect(&box, &visible, &shown)) {
+    stats_.hidden += count;
+    return count;
+  }
+  TextureState* state = stateOf(head.texture);
+  SDL_Texture* scratch = state ? scratchOfSize(shown.w, shown.h) : nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  if (!scratch || SDL_SetRenderTarget(renderer_, scratch) != 0) {
+    for (std::size_t i = first; i < first + count; ++i) makeCopy(plan.commands[i], visible, visible);
+    return count;
+  }
+  const SDL_Rect area{0, 0, shown.w, shown.h};
+  SDL_SetTextureScaleMode(head.texture, SDL_ScaleModeNearest);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderFillRect(renderer_, &area);
+  applyState(head.texture, state->modulation, state->blend, Color4B{255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+  for (std::size_t i = first; i < first + count; ++i) {
+    const RenderCommand& c = plan.commands[i];
+    const SDL_FRect at{c.target.x - static_cast<float>(shown.x), c.target.y - static_cast<float>(shown.y), c.target.w,
+                       c.target.h};
+    if (c.plainCopy()) SDL_RenderCopyF(renderer_, c.texture, &c.rect, &at);
+    else SDL_RenderCopyExF(renderer_, c.texture, &c.rect, &at, 0, nullptr, c.flip);
+  }
+  SDL_SetRenderTarget(renderer_, previous);  // runs the bands
+  SDL_SetTextureScaleMode(head.texture, SDL_ScaleModeLinear);
+  SDL_RenderSetClipRect(renderer_, clip_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(scratch, head.color.r, head.color.g, head.color.b);
+  SDL_SetTextureAlphaMod(scratch, head.color.a);
+  SDL_RenderCopy(renderer_, scratch, &area, &shown);
+  return count;
 }
 
 void DrawListRenderer::makeGeometry(const RenderCommand& c, const RenderPlan& plan) {

@@ -29,6 +29,10 @@ struct DrawListRenderer::TextureState {
 struct DrawListRenderer::Life {
   std::unordered_map<SDL_Texture*, TextureState> live;
   ScaledCopyCache scaled{kScaledCopyBudget};
+  // Where the bands of a turning picture are put together before they are blended in; grown to
+  // the largest picture turned so far, at most the target's size.
+  SDL_Texture* scratch = nullptr;
+  int scratchWidth = 0, scratchHeight = 0;
 };
 
 }  // namespace kw::sdl

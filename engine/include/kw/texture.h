@@ -13,14 +13,33 @@ namespace kw {
 class FileUtils;
 class Log;
 
-// A picture in memory. The renderer keeps its own copy on the device in `deviceHandle`.
+// Decodes a picture's file again, for a renderer that needs pixels another one let go of.
+class PixelSource {
+ public:
+  virtual ~PixelSource() = default;
+  // Nothing when the file can no longer be read.
+  virtual std::shared_ptr<const Image> reload(const std::string& name) = 0;
+};
+
+// A picture in memory. The renderer keeps its own copy on the device in `deviceHandle`; a
+// picture read from a file lets go of its pixels once that copy is made, so a picture on screen
+// is held once, not twice.
 struct Texture {
   std::string name;  // the asset name asked for, as shown by the driver's tree
   int width = 0;
   int height = 0;
   bool placeholder = false;
-  std::shared_ptr<const Image> image;
+  // Null once let go of; pixels() then decodes them again.
+  mutable std::shared_ptr<const Image> image;
+  std::weak_ptr<PixelSource> source;  // set for pictures read from files
   mutable std::shared_ptr<void> deviceHandle;
+
+  // The pixels, decoded again from the file (and not kept) when they were let go of; nothing
+  // when that is no longer possible.
+  std::shared_ptr<const Image> pixels() const;
+  // Lets go of the pixels when they can be decoded again; pictures made from pixels (text,
+  // placeholders) keep theirs.
+  void releasePixels() const;
 };
 
 // Loads each picture once while it is in use. Missing or broken files give the placeholder
@@ -28,6 +47,7 @@ struct Texture {
 class TextureCache {
  public:
   TextureCache(FileUtils& files, ImageDecoder& decoder, Log& log);
+  ~TextureCache();
 
   std::shared_ptr<Texture> load(const std::string& name);
   // A texture made from pixels (text, generated pictures); not cached.
@@ -48,8 +68,11 @@ class TextureCache {
  private:
   std::shared_ptr<const Image> decode(const std::string& name, const std::string& path, std::string& error);
 
+  class FileReloader;
+
   FileUtils& files_;
   ImageDecoder& decoder_;
+  std::shared_ptr<FileReloader> reloader_;  // textures hold it weakly
   Log& log_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::shared_ptr<BackgroundDecoder::Job>> prefetched_;

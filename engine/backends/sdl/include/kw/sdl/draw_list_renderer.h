@@ -30,12 +30,14 @@ struct RenderStats {
   std::size_t uploads = 0;   // textures sent to the device this frame
   std::size_t skipped = 0;   // quads with nothing to show (empty clip, zero area, no pixels)
   std::size_t hidden = 0;    // calls left out: outside the target or its clip, or under an opaque cover
+  std::size_t strips = 0;        // perspective turns drawn as bands of columns (software only)
   std::size_t scaledCopies = 0;  // copies drawn from a picture kept at its drawn size (software only)
 };
 
 // Turns a DrawList into pixels with an SDL_Renderer; the same code draws the window and offscreen
 // frames. Ordinary quads (moved, scaled, rotated, flipped, sheet frames stored turned) go through
-// SDL_RenderCopyExF; perspective turns and skewed quads through SDL_RenderGeometry. Each texture
+// SDL_RenderCopyExF; perspective turns and skewed quads through SDL_RenderGeometry (on the
+// software renderer, turns about the vertical axis as bands of columns, each one copy). Each texture
 // is uploaded once per renderer in the renderer's own pixel format and freed with its Texture.
 class DrawListRenderer {
  public:
@@ -53,6 +55,10 @@ class DrawListRenderer {
   // replaced. The frame's statistics are those of this plan.
   void plan(const DrawList& list, const GLView& view, RenderPlan& out);
 
+  // Pictures read from files let go of their pixels once uploaded (they are decoded again if
+  // another renderer needs them); tools that read the pixels of what was drawn keep them.
+  void keepPixels(bool keep) { keepPixels_ = keep; }
+
   const RenderStats& lastFrame() const { return stats_; }
   std::size_t uploadsTotal() const { return uploadsTotal_; }
   // Device textures alive right now.
@@ -67,15 +73,19 @@ class DrawListRenderer {
   struct Corners;
   struct TextureState;
   SDL_Texture* deviceTexture(const Texture& texture);
+  SDL_Texture* upload(const Texture& texture);
   void planQuad(const DrawQuad& quad, const Corners& c, RenderPlan& out);
   void planFill(const DrawQuad& quad, const Corners& c, RenderPlan& out);
   bool planCopy(RenderCommand& command, const Corners& c, RenderPlan& out);
+  bool planStrips(RenderCommand command, const Corners& c, RenderPlan& out);
   void planTriangles(RenderCommand command, const Corners& c, bool perspective, RenderPlan& out);
   bool planClip(const DrawList& list, const GLView& view, int clip, RenderPlan& out);
   void execute(const RenderPlan& plan, bool clear);
   std::size_t lastCover(const RenderPlan& plan, const SDL_Rect& screen);
   void makeCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen);
   void makeGeometry(const RenderCommand& c, const RenderPlan& plan);
+  std::size_t makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible);
+  SDL_Texture* scratchOfSize(int width, int height);
   bool keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const;
   TextureState* stateOf(SDL_Texture* texture);
 
@@ -83,6 +93,7 @@ class DrawListRenderer {
   Log* log_;
   std::uint32_t format_ = 0;
   bool software_ = false;  // SDL's software renderer, which scales a copy on every draw
+  bool keepPixels_ = false;
   const SDL_Rect* clip_ = nullptr;  // the clip rectangle the frame has set, while it runs
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
   std::shared_ptr<Life> life_;
