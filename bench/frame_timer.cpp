@@ -9,10 +9,12 @@ namespace kwbench {
 
 void FrameTimer::frameEnded() {
   kw::sdl::OffscreenFrame* drawn = nullptr;
+  const Clock::time_point drawing = Clock::now();
   if (drawEvery_ > 0 && frames_.size() % static_cast<std::size_t>(drawEvery_) == 0) drawn = capture_.render(engine_);
   const Clock::time_point now = Clock::now();
   frames_.push_back({std::chrono::duration<double>(now - last_).count(), engine_.director().elapsed(), screen(),
                      engine_.textures().size(), engine_.textures().prefetchedCount(),
+                     std::chrono::duration<double>(now - drawing).count(),
                      drawn ? drawn->renderer().lastFrame() : kw::sdl::RenderStats{}});
   const Clock::time_point next = last_ + std::chrono::microseconds(16667);
   if (paced_ && now < next) std::this_thread::sleep_until(next);

@@ -18,6 +18,7 @@ struct TimedFrame {
   std::string screen;   // the layer of the running scene, and its game layer when it has one
   std::size_t pictures = 0;  // loaded at the end of the frame
   std::size_t ahead = 0;     // decoded or being decoded ahead of need
+  double drawSeconds = 0;      // of `seconds`, what drawing it took
   kw::sdl::RenderStats drawn;  // the renderer's counts, when the frame was drawn
 };
 

@@ -80,7 +80,7 @@ void SdlFloor::replay(std::size_t frame) {
         if (c.strip) {  // a band of a turning picture, copied unfiltered
           SDL_RenderFlush(renderer_);
           SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-          SDL_RenderCopyF(renderer_, texture, &c.rect, &c.target);
+          SDL_RenderCopyExF(renderer_, texture, &c.rect, &c.target, 0, nullptr, c.flip);
           SDL_RenderFlush(renderer_);
           SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         } else if (c.plainCopy()) {

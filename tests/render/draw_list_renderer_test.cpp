@@ -1,6 +1,7 @@
 // Engine scenes drawn by the offscreen renderer, checked pixel by pixel. Frames are 160 × 100
 // with one design point per pixel unless a test says otherwise; colours are compared within
 // kTolerance per channel.
+#include <algorithm>
 #include <cmath>
 
 #include "kw/director.h"
@@ -224,6 +225,41 @@ TEST_F(SpriteRenderTest, ACardTurnedHalfWayAboutTheVerticalAxisIsMirrored) {
   EXPECT_TRUE(sameColor(at(65, 50), kBlue));
   EXPECT_TRUE(sameColor(at(95, 50), kRed));
   EXPECT_EQ(inkedColumns(50), 40);
+}
+
+TEST_F(SpriteRenderTest, ACardTurnedPastAQuarterIsSeenFromBehindInPerspective) {
+  auto l = layer();
+  auto card = kw::Sprite::create("halves.png");
+  card->setPosition(80, 50);
+  card->setScale(2);  // 40 × 20
+  card->setRotationY(130);
+  l->addChild(card);
+  show(l);
+  kw::sdl::OffscreenFrame& frame = render();
+  kw::DrawList list;
+  engine().director().buildDrawList(list);
+  ASSERT_EQ(list.quads.size(), 1u);
+  const kw::Rect box = card->boundingBox();
+  EXPECT_NEAR(inkedColumns(50), box.size.width, 2.0);
+  // The picture's left (red) half shows on the right, its right (blue) half on the left.
+  const int left = static_cast<int>(box.origin.x), right = static_cast<int>(box.maxX());
+  EXPECT_TRUE(sameColor(at(left + 3, 50), kBlue));
+  EXPECT_TRUE(sameColor(at(right - 3, 50), kRed));
+  // The near side is taller than the far one, as the projected corners say.
+  const kw::Vec2* c = list.quads[0].corners;
+  auto column = [this](float x) {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      if (at(static_cast<int>(x), y).r + at(static_cast<int>(x), y).b > 128) ++n;
+    return n;
+  };
+  const float leftX = std::min(c[0].x, c[1].x), rightX = std::max(c[0].x, c[1].x);
+  const float leftHeight = c[0].x < c[1].x ? c[3].y - c[0].y : c[2].y - c[1].y;
+  const float rightHeight = c[0].x < c[1].x ? c[2].y - c[1].y : c[3].y - c[0].y;
+  EXPECT_NEAR(column(leftX + 1), leftHeight, 2.5);
+  EXPECT_NEAR(column(rightX - 2), rightHeight, 2.5);
+  EXPECT_GT(std::fabs(leftHeight - rightHeight), 2.0f);
+  EXPECT_EQ(frame.renderer().lastFrame().strips, 1u);
 }
 
 TEST_F(SpriteRenderTest, APartlyTurnedCardFillsItsProjectedBox) {

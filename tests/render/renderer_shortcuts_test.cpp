@@ -78,7 +78,7 @@ class PlainCalls {
         if (c.strip) {  // a band of a turning picture, copied unfiltered
           SDL_RenderFlush(renderer_);
           SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-          SDL_RenderCopyF(renderer_, t, &c.rect, &c.target);
+          SDL_RenderCopyExF(renderer_, t, &c.rect, &c.target, 0, nullptr, c.flip);
           SDL_RenderFlush(renderer_);
           SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         } else if (c.plainCopy()) {
@@ -189,27 +189,29 @@ TEST_F(RendererShortcutsTest, ScaledCopiesKeptBetweenFramesGiveThePlainCallsPixe
   list.add(quad(soft_.get(), 95, 55, 30, 22));  // cut by the clip: scaled afresh
   list.add(quad(opaque_.get(), 30, 10, 33, 27));
   list.popClip();
+  list.add(mirrored(quad(soft_.get(), 100, 8, 24, 18)));                 // mirrored at its own size
+  list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30, {90, 255, 255, 180})));  // mirrored, scaled, tinted
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   for (int pass = 0; pass < 2; ++pass) {
     EXPECT_EQ(differences(list, frame, plain), 0) << "pass " << pass;
-    EXPECT_EQ(frame.renderer().lastFrame().scaledCopies, 4u) << "pass " << pass;
+    EXPECT_EQ(frame.renderer().lastFrame().scaledCopies, 6u) << "pass " << pass;
   }
 }
 
 // The bands of a turning picture are put together first and blended in at once: SDL's blending
-// at the same size rounds a little differently from its blending of scaled copies.
+// at the same size rounds a little differently from its blending of scaled copies. (Bands of a
+// picture seen from behind are cut from a mirrored copy; the sprite tests check those.)
 TEST_F(RendererShortcutsTest, ATurningPictureComesOutAsItsBandsBlendedOneByOne) {
   kw::DrawList list;
   list.add(quad(opaque_.get(), 5, 5, 150, 90));
   list.add(turned(quad(soft_.get(), 20, 10, 40, 30), 6));
   list.add(turned(quad(soft_.get(), 70, 10, 60, 45, {255, 128, 60, 200}), -5));  // tinted, the other way
   list.add(turned(quad(opaque_.get(), 140, 50, 30, 30), 4));                      // past the right edge
-  list.add(turned(mirrored(quad(soft_.get(), 30, 50, 50, 40)), 7));
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   EXPECT_EQ(differences(list, frame, plain, 2), 0);
-  EXPECT_EQ(frame.renderer().lastFrame().strips, 4u);
+  EXPECT_EQ(frame.renderer().lastFrame().strips, 3u);
   EXPECT_EQ(frame.renderer().lastFrame().geometry, 0u);
 }
 

@@ -234,7 +234,8 @@ void DrawListRenderer::planQuad(const DrawQuad& q, const Corners& corners, Rende
   command.texture = texture;
   command.picture = q.texture;
   command.color = q.color;
-  if (q.affine && planCopy(command, c, out)) return;
+  // A turn seen nearly face on is a rectangle to within half a pixel: one copy draws it.
+  if (planCopy(command, c, out)) return;
   if (!q.affine && software_ && planStrips(command, c, out)) return;
   planTriangles(command, c, !q.affine, out);
 }

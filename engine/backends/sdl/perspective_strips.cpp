@@ -43,15 +43,16 @@ bool DrawListRenderer::planStrips(RenderCommand command, const Corners& c, Rende
     ++stats_.skipped;  // edge on: nothing to see
     return true;
   }
-  // Bands of whole texel columns, about kBandPixels wide on screen; a pixel wide where the turn
-  // mirrors the picture, so that no band needs mirroring (which costs a copy of its own).
+  // Bands of whole texel columns, about kBandPixels wide on screen. Where the turn mirrors the
+  // picture each band is mirrored too (the execution cuts them from a mirrored copy).
   const bool mirrored = (x(1) < x(0)) != (to < from);
-  const double bandPixels = mirrored ? 1 : kBandPixels;
-  const int step = std::max(1, static_cast<int>(std::lround(bandPixels * (last - first) / onScreen)));
+  const int step = std::max(1, static_cast<int>(std::lround(kBandPixels * (last - first) / onScreen)));
   const int top = static_cast<int>(std::lround(t[3].y));
   const int rows = static_cast<int>(std::lround(t[0].y)) - top;
   command.kind = RenderCommand::Kind::Copy;
   command.strip = true;
+  command.flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  command.stripPicture = {first, top, last - first, rows};
   const std::size_t firstBand = out.commands.size();
   for (int k = first; k < last; k += step) {
     const int end = std::min(last, k + step);

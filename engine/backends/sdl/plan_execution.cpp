@@ -163,17 +163,19 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
 }
 
 // Where the software renderer would scale the whole target into a scratch surface: the copy
-// is upright, scaled, and either wholly visible or reaching past the target's edge.
+// is upright, scaled, and either wholly visible or reaching past the target's edge; or it is
+// mirrored, which that renderer always does in scratch surfaces of the whole target.
 bool DrawListRenderer::keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const {
-  if (!software_ || !c.plainCopy() || c.strip) return false;
+  if (!software_ || c.angle != 0 || c.strip) return false;
   const SDL_Rect target = targetRect(c);
-  if (target.w == c.rect.w && target.h == c.rect.h) return false;
+  const bool mirrored = c.flip != SDL_FLIP_NONE;
+  if (!mirrored && target.w == c.rect.w && target.h == c.rect.h) return false;
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   SDL_Rect viewport{0, 0, 0, 0};
   SDL_RenderGetViewport(renderer_, &viewport);
   if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return false;
-  return contains(visible, target) || !contains(screen, target);
+  return mirrored || contains(visible, target) || !contains(screen, target);
 }
 
 void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) {
@@ -189,7 +191,7 @@ void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible,
   if (keepsScaledCopy(c, visible, screen)) {
     const std::size_t before = life_->scaled.size();
     ScaledCopyCache::Copy* kept = life_->scaled.find(renderer_, c.texture, c.rect, static_cast<int>(c.target.w),
-                                                     static_cast<int>(c.target.h), format_);
+                                                     static_cast<int>(c.target.h), c.flip, format_);
     if (life_->scaled.size() != before) SDL_RenderSetClipRect(renderer_, clip_);  // the target was switched
     if (kept) {
       applyState(kept->texture, kept->modulation, kept->blend, c.color, blend);
@@ -237,27 +239,40 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
     return count;
   }
   TextureState* state = stateOf(head.texture);
-  SDL_Texture* scratch = state ? scratchOfSize(shown.w, shown.h) : nullptr;
+  // Mirrored bands are cut from a mirrored copy of the picture, kept like a scaled copy.
+  const bool mirrored = head.flip != SDL_FLIP_NONE;
+  const SDL_Rect& picture = head.stripPicture;
+  ScaledCopyCache::Copy* mirror = nullptr;
+  if (state && mirrored && picture.w > 0 && picture.h > 0) {
+    mirror = life_->scaled.find(renderer_, head.texture, picture, picture.w, picture.h, SDL_FLIP_HORIZONTAL, format_);
+  }
+  SDL_Texture* source = mirrored ? (mirror ? mirror->texture : nullptr) : head.texture;
+  SDL_Texture* scratch = state && source ? scratchOfSize(shown.w, shown.h) : nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   if (!scratch || SDL_SetRenderTarget(renderer_, scratch) != 0) {
+    SDL_RenderSetClipRect(renderer_, clip_);
     for (std::size_t i = first; i < first + count; ++i) makeCopy(plan.commands[i], visible, visible);
     return count;
   }
   const SDL_Rect area{0, 0, shown.w, shown.h};
-  SDL_SetTextureScaleMode(head.texture, SDL_ScaleModeNearest);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
   SDL_RenderFillRect(renderer_, &area);
-  applyState(head.texture, state->modulation, state->blend, Color4B{255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+  const Color4B white{255, 255, 255, 255};
+  if (mirror) applyState(source, mirror->modulation, mirror->blend, white, SDL_BLENDMODE_NONE);
+  else applyState(source, state->modulation, state->blend, white, SDL_BLENDMODE_NONE);
+  // Unfiltered: each band is scaled by little, and a filtered copy costs several times more.
+  SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
   for (std::size_t i = first; i < first + count; ++i) {
     const RenderCommand& c = plan.commands[i];
+    SDL_Rect band = c.rect;
+    if (mirrored) band = {picture.x + picture.w - (c.rect.x + c.rect.w), 0, c.rect.w, c.rect.h};
     const SDL_FRect at{c.target.x - static_cast<float>(shown.x), c.target.y - static_cast<float>(shown.y), c.target.w,
                        c.target.h};
-    if (c.plainCopy()) SDL_RenderCopyF(renderer_, c.texture, &c.rect, &at);
-    else SDL_RenderCopyExF(renderer_, c.texture, &c.rect, &at, 0, nullptr, c.flip);
+    SDL_RenderCopyF(renderer_, source, &band, &at);
   }
   SDL_SetRenderTarget(renderer_, previous);  // runs the bands
-  SDL_SetTextureScaleMode(head.texture, SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
   SDL_RenderSetClipRect(renderer_, clip_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);

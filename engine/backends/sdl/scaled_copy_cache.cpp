@@ -7,7 +7,7 @@ namespace kw::sdl {
 
 std::size_t ScaledCopyCache::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::hash<const void*>()(k.texture);
-  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = h * 1000003u ^ std::hash<int>()(v);
+  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flip}) h = h * 1000003u ^ std::hash<int>()(v);
   return h;
 }
 
@@ -20,14 +20,14 @@ void ScaledCopyCache::clear() {
 }
 
 ScaledCopyCache::Copy* ScaledCopyCache::find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source,
-                                             int w, int h, std::uint32_t format) {
-  const Key key{texture, source.x, source.y, source.w, source.h, w, h};
+                                             int w, int h, SDL_RendererFlip flip, std::uint32_t format) {
+  const Key key{texture, source.x, source.y, source.w, source.h, w, h, static_cast<int>(flip)};
   auto known = copies_.find(key);
   if (known == copies_.end()) {
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > budget_) return nullptr;
     makeRoomFor(bytes);
-    SDL_Texture* made = make(renderer, texture, source, w, h, format);
+    SDL_Texture* made = make(renderer, texture, source, w, h, flip, format);
     if (!made) return nullptr;
     Copy copy;
     copy.texture = made;
@@ -43,7 +43,7 @@ ScaledCopyCache::Copy* ScaledCopyCache::find(SDL_Renderer* renderer, SDL_Texture
 // texture instead: the whole destination at once, without blending or modulation, which are
 // applied when the copy is drawn.
 SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w,
-                                   int h, std::uint32_t format) {
+                                   int h, SDL_RendererFlip flip, std::uint32_t format) {
   SDL_Texture* made = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!made) return nullptr;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -56,7 +56,9 @@ SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture,
   SDL_SetTextureAlphaMod(texture, 255);
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   const SDL_Rect whole{0, 0, w, h};
-  const bool drawn = SDL_SetRenderTarget(renderer, made) == 0 && SDL_RenderCopy(renderer, texture, &source, &whole) == 0;
+  const bool drawn = SDL_SetRenderTarget(renderer, made) == 0 &&
+                     (flip == SDL_FLIP_NONE ? SDL_RenderCopy(renderer, texture, &source, &whole)
+                                            : SDL_RenderCopyEx(renderer, texture, &source, &whole, 0, nullptr, flip)) == 0;
   SDL_SetRenderTarget(renderer, previous);
   SDL_SetTextureBlendMode(texture, blend);
   SDL_SetTextureColorMod(texture, r, g, b);

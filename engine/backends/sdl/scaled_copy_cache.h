@@ -33,10 +33,11 @@ class ScaledCopyCache {
   ScaledCopyCache(const ScaledCopyCache&) = delete;
   ScaledCopyCache& operator=(const ScaledCopyCache&) = delete;
 
-  // The `source` rectangle of `texture` scaled to w × h in `format`, made on first use; null
-  // when SDL cannot make it (the caller then copies the ordinary way).
+  // The `source` rectangle of `texture` scaled to w × h and mirrored as `flip` says, in
+  // `format`, made on first use; null when SDL cannot make it (the caller then copies the
+  // ordinary way).
   Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
-             std::uint32_t format);
+             SDL_RendererFlip flip, std::uint32_t format);
   // Drops the copies of a texture that is going away.
   void forget(SDL_Texture* texture);
   // Drops every copy.
@@ -47,14 +48,14 @@ class ScaledCopyCache {
  private:
   struct Key {
     SDL_Texture* texture;
-    int x, y, w, h, width, height;
+    int x, y, w, h, width, height, flip;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     std::size_t operator()(const Key& k) const;
   };
   SDL_Texture* make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
-                    std::uint32_t format);
+                    SDL_RendererFlip flip, std::uint32_t format);
   void makeRoomFor(std::size_t bytes);
 
   std::unordered_map<Key, Copy, KeyHash> copies_;

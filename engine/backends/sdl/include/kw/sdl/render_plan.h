@@ -21,6 +21,7 @@ struct RenderCommand {
   bool noClip = false;
   bool strip = false;  // one band of a picture turned in perspective, copied unfiltered
   int bands = 0;       // strips: on the first band of a picture, how many it has
+  SDL_Rect stripPicture{};  // strips: the part of the texture the bands are cut from
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   Color4B color;                       // fills: the colour; textured calls: the texture's modulation
   SDL_Texture* texture = nullptr;      // copies and textured geometry
