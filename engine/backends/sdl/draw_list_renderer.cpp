@@ -18,6 +18,7 @@ namespace kw::sdl {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr std::size_t kKeptConversionBytes = std::size_t{1} << 20;
 
 // What a Texture's deviceHandle holds: one SDL texture per renderer that drew it (the window
 // and the offscreen renderer may both draw the same picture).
@@ -144,6 +145,8 @@ SDL_Texture* DrawListRenderer::upload(const Texture& texture) {
     SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), sourcePitch, format_,
                       conversion_.data(), pitch);
     SDL_UpdateTexture(t, nullptr, conversion_.data(), pitch);
+    // Small pictures (text, most of the game's) reuse the buffer; a large one's goes with it.
+    if (conversion_.capacity() > kKeptConversionBytes) std::vector<std::uint8_t>().swap(conversion_);
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

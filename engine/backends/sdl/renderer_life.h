@@ -10,9 +10,11 @@
 
 namespace kw::sdl {
 
-// Pixels of scaled copies kept for the software renderer: the busiest screens (a celebration's
-// three blast sheets at their two sizes, a background, cards) fit.
-inline constexpr std::size_t kScaledCopyBudget = std::size_t{64} << 20;
+// Pixels of scaled copies kept for the software renderer: what one screen draws at rest (its
+// background, cards, pictures, a dancing character's frames) fits. The frames of a
+// celebration's blasts come and go through it; keeping all of them would take about 50 MB more
+// for little gain, each being drawn only a few times.
+inline constexpr std::size_t kScaledCopyBudget = std::size_t{24} << 20;
 
 // What the renderer knows of one of its SDL textures: the state last set on it, so that a
 // frame only tells SDL what changed (a texture starts as it is made: white, opaque, blended),
