@@ -83,8 +83,10 @@ int main(int argc, char** argv) {
     }
     const Sample now = sample();
     if (p == 1) first = now;
-    std::printf("after %2d: peak %.1f MB, resident %.1f MB, allocated %.1f MB, %zu pictures loaded, %zu nodes\n", p, now.peak,
-                now.resident, now.allocated, session.engine().textures().size(), kw::Node::liveCount());
+    std::printf("after %2d: peak %.1f MB, resident %.1f MB, allocated %.1f MB, %zu pictures loaded, %zu decoded ahead, "
+                "%zu nodes\n",
+                p, now.peak, now.resident, now.allocated, session.engine().textures().size(),
+                session.engine().textures().prefetchedCount(), kw::Node::liveCount());
   }
   const Sample last = sample();
   std::printf("peak over the first playthrough %.1f MB; resident after 1 %.1f MB, after %d %.1f MB (%+.1f %%); "
