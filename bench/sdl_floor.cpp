@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kw/texture.h"
+#include "plain_render_call.h"
 
 namespace kwbench {
 
@@ -67,33 +68,7 @@ void SdlFloor::replay(std::size_t frame) {
       modulate(m, c.color);
       texture = m.texture;
     }
-    using Kind = kw::sdl::RenderCommand::Kind;
-    switch (c.kind) {
-      case Kind::Clip:
-        SDL_RenderSetClipRect(renderer_, c.noClip ? nullptr : &c.rect);
-        break;
-      case Kind::Fill:
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRect(renderer_, &c.rect);
-        break;
-      case Kind::Copy:
-        if (c.strip) {  // a band of a turning picture, copied unfiltered
-          SDL_RenderFlush(renderer_);
-          SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-          SDL_RenderCopyExF(renderer_, texture, &c.rect, &c.target, 0, nullptr, c.flip);
-          SDL_RenderFlush(renderer_);
-          SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        } else if (c.plainCopy()) {
-          SDL_RenderCopyF(renderer_, texture, &c.rect, &c.target);
-        } else {
-          SDL_RenderCopyExF(renderer_, texture, &c.rect, &c.target, c.angle, nullptr, c.flip);
-        }
-        break;
-      case Kind::Geometry:
-        SDL_RenderGeometry(renderer_, texture, plan.vertices.data() + c.firstVertex, c.vertexCount,
-                           plan.indices.data() + c.firstIndex, c.indexCount);
-        break;
-    }
+    kwtest::makePlainCall(renderer_, c, plan, texture);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);

@@ -9,6 +9,7 @@
 
 #include "kw/sdl/render_plan.h"
 #include "kw/texture.h"
+#include "plain_render_call.h"
 #include "render_fixture.h"
 
 namespace kwtest {
@@ -60,38 +61,12 @@ class PlainCalls {
     return t;
   }
   void make(const kw::sdl::RenderCommand& c, const kw::sdl::RenderPlan& plan) {
-    using Kind = kw::sdl::RenderCommand::Kind;
     SDL_Texture* t = c.picture ? textureOf(c.picture) : nullptr;
     if (t) {
       SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(t, c.color.a);
     }
-    switch (c.kind) {
-      case Kind::Clip:
-        SDL_RenderSetClipRect(renderer_, c.noClip ? nullptr : &c.rect);
-        break;
-      case Kind::Fill:
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRect(renderer_, &c.rect);
-        break;
-      case Kind::Copy:
-        if (c.strip) {  // a band of a turning picture, copied unfiltered
-          SDL_RenderFlush(renderer_);
-          SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-          SDL_RenderCopyExF(renderer_, t, &c.rect, &c.target, 0, nullptr, c.flip);
-          SDL_RenderFlush(renderer_);
-          SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        } else if (c.plainCopy()) {
-          SDL_RenderCopyF(renderer_, t, &c.rect, &c.target);
-        } else {
-          SDL_RenderCopyExF(renderer_, t, &c.rect, &c.target, c.angle, nullptr, c.flip);
-        }
-        break;
-      case Kind::Geometry:
-        SDL_RenderGeometry(renderer_, t, plan.vertices.data() + c.firstVertex, c.vertexCount,
-                           plan.indices.data() + c.firstIndex, c.indexCount);
-        break;
-    }
+    makePlainCall(renderer_, c, plan, t);
   }
 
   SDL_Surface* surface_ = nullptr;
