@@ -223,7 +223,8 @@ SDL_Texture* DrawListRenderer::scratchOfSize(int width, int height) {
 // (each goes pixel by pixel through surfaces of its own), scaled copies that replace are fast,
 // and so is blending at the same size: so the bands replace pixels of a transparent scratch
 // texture, which is then blended in at once, with the picture's modulation. The pixels come out
-// as those of the bands blended one by one. Returns how many commands the bands take.
+// as those of the bands blended one by one, but for SDL's rounding (a level or two in a channel).
+// Returns how many commands the bands take.
 std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible) {
   const RenderCommand& head = plan.commands[first];
   const std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(head.bands, 1)), 1,
