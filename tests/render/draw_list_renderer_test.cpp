@@ -3,6 +3,8 @@
 // kTolerance per channel.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "kw/director.h"
 #include "kw/sprite.h"
@@ -17,6 +19,18 @@ using kw::Color4B;
 
 class SpriteRenderTest : public RenderTest {
  protected:
+  // A card of `picture` at twice its size, centred at (80, 50), turned about the vertical axis.
+  std::shared_ptr<kw::Sprite> showTurnedCard(const std::string& picture, float degrees) {
+    auto l = layer();
+    auto card = kw::Sprite::create(picture);
+    card->setPosition(80, 50);
+    card->setScale(2);
+    card->setRotationY(degrees);
+    l->addChild(card);
+    show(l);
+    return card;
+  }
+
   void SetUp() override {
     // Left half red, right half blue: shows turns and mirrors.
     writePicture("halves.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });
@@ -198,13 +212,7 @@ TEST_F(SpriteRenderTest, NegativeZChildrenAreDrawnBeforeTheirParent) {
 }
 
 TEST_F(SpriteRenderTest, ACardTurnedAQuarterAboutTheVerticalAxisIsAThinLine) {
-  auto l = layer();
-  auto card = kw::Sprite::create("white.png");
-  card->setPosition(80, 50);
-  card->setScale(2);  // 40 × 40
-  card->setRotationY(90);
-  l->addChild(card);
-  show(l);
+  showTurnedCard("white.png", 90);  // 40 × 40
   render();
   for (int y : {35, 50, 65}) EXPECT_LE(inkedColumns(y), 2) << "row " << y;
   for (int dx : {3, 10, 19}) {
@@ -214,13 +222,7 @@ TEST_F(SpriteRenderTest, ACardTurnedAQuarterAboutTheVerticalAxisIsAThinLine) {
 }
 
 TEST_F(SpriteRenderTest, ACardTurnedHalfWayAboutTheVerticalAxisIsMirrored) {
-  auto l = layer();
-  auto card = kw::Sprite::create("halves.png");
-  card->setPosition(80, 50);
-  card->setScale(2);  // 40 × 20
-  card->setRotationY(180);
-  l->addChild(card);
-  show(l);
+  showTurnedCard("halves.png", 180);  // 40 × 20
   render();
   EXPECT_TRUE(sameColor(at(65, 50), kBlue));
   EXPECT_TRUE(sameColor(at(95, 50), kRed));
@@ -228,13 +230,7 @@ TEST_F(SpriteRenderTest, ACardTurnedHalfWayAboutTheVerticalAxisIsMirrored) {
 }
 
 TEST_F(SpriteRenderTest, ACardTurnedPastAQuarterIsSeenFromBehindInPerspective) {
-  auto l = layer();
-  auto card = kw::Sprite::create("halves.png");
-  card->setPosition(80, 50);
-  card->setScale(2);  // 40 × 20
-  card->setRotationY(130);
-  l->addChild(card);
-  show(l);
+  auto card = showTurnedCard("halves.png", 130);  // 40 × 20
   kw::sdl::OffscreenFrame& frame = render();
   kw::DrawList list;
   engine().director().buildDrawList(list);
@@ -247,29 +243,17 @@ TEST_F(SpriteRenderTest, ACardTurnedPastAQuarterIsSeenFromBehindInPerspective) {
   EXPECT_TRUE(sameColor(at(right - 3, 50), kRed));
   // The near side is taller than the far one, as the projected corners say.
   const kw::Vec2* c = list.quads[0].corners;
-  auto column = [this](float x) {
-    int n = 0;
-    for (int y = 0; y < kHeight; ++y)
-      if (at(static_cast<int>(x), y).r + at(static_cast<int>(x), y).b > 128) ++n;
-    return n;
-  };
   const float leftX = std::min(c[0].x, c[1].x), rightX = std::max(c[0].x, c[1].x);
   const float leftHeight = c[0].x < c[1].x ? c[3].y - c[0].y : c[2].y - c[1].y;
   const float rightHeight = c[0].x < c[1].x ? c[2].y - c[1].y : c[3].y - c[0].y;
-  EXPECT_NEAR(column(leftX + 1), leftHeight, 2.5);
-  EXPECT_NEAR(column(rightX - 2), rightHeight, 2.5);
+  EXPECT_NEAR(inkedRows(leftX + 1), leftHeight, 2.5);
+  EXPECT_NEAR(inkedRows(rightX - 2), rightHeight, 2.5);
   EXPECT_GT(std::fabs(leftHeight - rightHeight), 2.0f);
   EXPECT_EQ(frame.renderer().lastFrame().strips, 1u);
 }
 
 TEST_F(SpriteRenderTest, APartlyTurnedCardFillsItsProjectedBox) {
-  auto l = layer();
-  auto card = kw::Sprite::create("white.png");
-  card->setPosition(80, 50);
-  card->setScale(2);
-  card->setRotationY(60);
-  l->addChild(card);
-  show(l);
+  auto card = showTurnedCard("white.png", 60);
   render();
   const kw::Rect box = card->boundingBox();
   EXPECT_NEAR(inkedColumns(50), box.size.width, 2.0);
@@ -279,14 +263,8 @@ TEST_F(SpriteRenderTest, APartlyTurnedCardFillsItsProjectedBox) {
   ASSERT_EQ(list.quads.size(), 1u);
   EXPECT_FALSE(list.quads[0].affine);
   const kw::Vec2* c = list.quads[0].corners;
-  auto column = [this](float x) {
-    int n = 0;
-    for (int y = 0; y < kHeight; ++y)
-      if (at(static_cast<int>(x), y).r > 128) ++n;
-    return n;
-  };
-  EXPECT_NEAR(column(c[0].x + 1), c[3].y - c[0].y, 2.5);
-  EXPECT_NEAR(column(c[1].x - 2), c[2].y - c[1].y, 2.5);
+  EXPECT_NEAR(inkedRows(c[0].x + 1), c[3].y - c[0].y, 2.5);
+  EXPECT_NEAR(inkedRows(c[1].x - 2), c[2].y - c[1].y, 2.5);
   EXPECT_GT(std::fabs((c[3].y - c[0].y) - (c[2].y - c[1].y)), 2.0f);
 }
 

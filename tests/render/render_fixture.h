@@ -113,12 +113,16 @@ class RenderTest : public ::testing::Test {
   // Columns in row y (from the bottom) whose pixel is not black.
   int inkedColumns(int y) const {
     int n = 0;
-    for (int x = 0; x < kWidth; ++x) {
-      const kw::Color4B c = at(x, y);
-      if (c.r + c.g + c.b > 3 * 24) ++n;
-    }
+    for (int x = 0; x < kWidth; ++x) n += inked(at(x, y));
     return n;
   }
+  // Rows in column x whose pixel is not black.
+  int inkedRows(float x) const {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) n += inked(at(static_cast<int>(x), y));
+    return n;
+  }
+  static bool inked(kw::Color4B c) { return c.r + c.g + c.b > 3 * 24; }
 
  private:
   std::filesystem::path root_;
