@@ -129,6 +129,33 @@ class PairsTwoCardsTurning final : public FrameMoment {
   int second_ = 0;
 };
 
+// Match-the-pairs won: its layer fading out over the category's background, its six cards
+// face up, as the controller hands over to the next game.
+class PairsLayerFading final : public FrameMoment {
+ public:
+  PairsLayerFading() : FrameMoment("pairs_layer_fading", 20) {}
+
+ private:
+  void reach() override { rewind(); }
+  void rewind() override {
+    kinderwink::CategoryScene& controller = openCategory(engine(), 4);
+    runtime().advance(0.6);
+    auto game = controller.matchLayer.lock();
+    if (!game) throw std::runtime_error("the match-the-pairs game did not come");
+    for (int k = 1; k <= 6; ++k) {
+      if (game->isMatched(k)) continue;
+      for (int other = k + 1; other <= 6; ++other) {
+        if (game->isMatched(other) || game->pictureOn(other)->tag() != game->pictureOn(k)->tag()) continue;
+        runtime().tap(centre(*game->card(k)));
+        runtime().tap(centre(*game->card(other)));
+        waitFor([&] { return game->isMatched(k) && game->openCount() == 0; }, 5, "a pair to be matched");
+        break;
+      }
+    }
+    waitFor([&] { return game->displayedOpacity() < 255; }, 20, "the won game's layer to fade");
+  }
+};
+
 // A jigsaw piece held and moved in circles, away from its outline so that it never snaps in.
 class JigsawPieceDragged final : public FrameMoment {
  public:
@@ -196,13 +223,15 @@ void FrameMoment::waitFor(const std::function<bool()>& done, double seconds, con
 }
 
 std::vector<std::string> momentNames() {
-  return {"strip_scrolling", "question_celebration", "pairs_two_cards_turning", "jigsaw_piece_dragged"};
+  return {"strip_scrolling", "question_celebration", "pairs_two_cards_turning", "pairs_layer_fading",
+          "jigsaw_piece_dragged"};
 }
 
 std::unique_ptr<FrameMoment> makeMoment(const std::string& name) {
   if (name == "strip_scrolling") return std::make_unique<StripScrolling>();
   if (name == "question_celebration") return std::make_unique<QuestionCelebration>();
   if (name == "pairs_two_cards_turning") return std::make_unique<PairsTwoCardsTurning>();
+  if (name == "pairs_layer_fading") return std::make_unique<PairsLayerFading>();
   if (name == "jigsaw_piece_dragged") return std::make_unique<JigsawPieceDragged>();
   throw std::invalid_argument("no frame moment called \"" + name + "\"");
 }

@@ -55,8 +55,8 @@ class FrameMoment {
   std::unique_ptr<kinderwink::AppShell> app_;
 };
 
-// The four moments measured, by name: "strip_scrolling", "question_celebration",
-// "pairs_two_cards_turning", "jigsaw_piece_dragged".
+// The moments measured, by name: "strip_scrolling", "question_celebration",
+// "pairs_two_cards_turning", "pairs_layer_fading", "jigsaw_piece_dragged".
 std::vector<std::string> momentNames();
 // The moment of that name, not yet brought up; throws std::invalid_argument for other names.
 std::unique_ptr<FrameMoment> makeMoment(const std::string& name);

@@ -148,9 +148,10 @@ TEST_F(RendererShortcutsTest, APictureCoveringTheFrameHidesWhatIsUnderItAndTheCl
   EXPECT_EQ(differences(list, frame, plain), 0);
   EXPECT_EQ(frame.renderer().lastFrame().hidden, 1u);
 
-  // At less than full strength it covers nothing.
+  // At less than full strength it covers nothing (and it is modulated before it is blended,
+  // which SDL rounds a level or two differently).
   list.quads[1].color.a = 254;
-  EXPECT_EQ(differences(list, frame, plain), 0);
+  EXPECT_EQ(differences(list, frame, plain, 2), 0);
   EXPECT_EQ(frame.renderer().lastFrame().hidden, 0u);
 }
 
@@ -158,20 +159,39 @@ TEST_F(RendererShortcutsTest, ScaledCopiesKeptBetweenFramesGiveThePlainCallsPixe
   kw::DrawList list;
   list.add(quad(opaque_.get(), 5, 5, 150, 90));                       // opaque, inside
   list.add(quad(soft_.get(), 20, 30, 37, 29));                        // translucent, inside
-  list.add(quad(soft_.get(), 130, 60, 45, 33, {255, 128, 60, 200}));  // tinted, past the right edge
+  list.add(quad(soft_.get(), 130, 60, 45, 33));                       // past the right edge
   list.pushClip({{40, 20}, {70, 50}});
   list.add(quad(soft_.get(), 50, 30, 30, 22));  // inside the clip
   list.add(quad(soft_.get(), 95, 55, 30, 22));  // cut by the clip: scaled afresh
   list.add(quad(opaque_.get(), 30, 10, 33, 27));
   list.popClip();
   list.add(mirrored(quad(soft_.get(), 100, 8, 24, 18)));                 // mirrored at its own size
-  list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30, {90, 255, 255, 180})));  // mirrored, scaled, tinted
+  list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30)));  // mirrored and scaled
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   for (int pass = 0; pass < 2; ++pass) {
     EXPECT_EQ(differences(list, frame, plain), 0) << "pass " << pass;
     EXPECT_EQ(frame.renderer().lastFrame().scaledCopies, 6u) << "pass " << pass;
   }
+}
+
+// Tinted and fading pictures are modulated by the renderer and blended plainly, SDL's own
+// modulation being several times slower: SDL rounds that blending a level or two differently.
+TEST_F(RendererShortcutsTest, ModulatedCopiesComeOutAsSdlsOwnButForRounding) {
+  kw::DrawList list;
+  list.add(quad(opaque_.get(), 5, 5, 150, 90, {255, 255, 255, 128}));  // a fading cover, scaled
+  list.add(quad(soft_.get(), 20, 30, 24, 18, {255, 255, 255, 77}));    // fading, at its own size
+  list.add(quad(soft_.get(), 130, 60, 45, 33, {255, 128, 60, 200}));   // tinted, past the right edge
+  list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30, {90, 255, 255, 180})));  // mirrored, scaled, tinted
+  list.add(turned(quad(soft_.get(), 70, 10, 60, 45, {255, 128, 60, 200}), -5));  // turning, tinted
+  list.pushClip({{40, 20}, {70, 50}});
+  list.add(quad(soft_.get(), 95, 55, 24, 18, {200, 255, 255, 150}));  // cut by the clip
+  list.popClip();
+  kw::sdl::OffscreenFrame frame(kWidth, kHeight);
+  PlainCalls plain(kWidth, kHeight);
+  EXPECT_EQ(differences(list, frame, plain, 2), 0);
+  EXPECT_EQ(frame.renderer().lastFrame().modulatedHere, 6u);
+  EXPECT_EQ(frame.renderer().lastFrame().strips, 1u);
 }
 
 // The bands of a turning picture are put together first and blended in at once: SDL's blending

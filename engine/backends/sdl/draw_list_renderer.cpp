@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "kw/gl_view.h"
 #include "kw/log.h"
 #include "kw/sdl/render_plan.h"
 #include "kw/texture.h"
+#include "pixel_layout.h"
 #include "projective_map.h"
 #include "renderer_life.h"
 
@@ -64,6 +66,23 @@ bool everyPixelOpaque(const Image& image) {
   return true;
 }
 
+// Asked of SDL once rather than assumed: a locked streaming texture holding what was put in it.
+bool locksShowPixels(SDL_Renderer* renderer, std::uint32_t format) {
+  SDL_Texture* probe = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, 2, 1);
+  if (!probe) return false;
+  const std::uint32_t put[2] = {0x12345678u, 0x9abcdef0u};
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool shown = SDL_UpdateTexture(probe, nullptr, put, sizeof put) == 0 &&
+               SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0;
+  if (shown) {
+    shown = std::memcmp(pixels, put, sizeof put) == 0;
+    SDL_UnlockTexture(probe);
+  }
+  SDL_DestroyTexture(probe);
+  return shown;
+}
+
 bool near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
 SDL_FPoint toSdl(Vec2 p) { return {p.x, p.y}; }
@@ -74,17 +93,21 @@ SDL_FPoint toSdl(Vec2 p) { return {p.x, p.y}; }
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Log* log)
     : renderer_(renderer), log_(log), life_(std::make_shared<Life>()) {
   format_ = chooseFormat(renderer_);
+  life_->layout = channelShifts(format_);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     maxTextureWidth_ = info.max_texture_width;
     maxTextureHeight_ = info.max_texture_height;
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
+  life_->locksShowPixels = software_ && locksShowPixels(renderer_, format_);
+  life_->scaled.keepReadable(life_->locksShowPixels);
 }
 
 DrawListRenderer::~DrawListRenderer() {
   life_->scaled.clear();
-  if (life_->scratch) SDL_DestroyTexture(life_->scratch);
+  life_->bands.release();
+  life_->modulated.release();
   for (const auto& [t, state] : life_->live) SDL_DestroyTexture(t);
   life_->live.clear();
 }
@@ -129,33 +152,56 @@ SDL_Texture* DrawListRenderer::upload(const Texture& texture) {
     }
     return nullptr;
   }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  // On the software renderer a streaming texture is the picture's own surface: the pixels are
+  // converted straight into it, and read back when a frame draws it modulated.
+  const int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, format_, access, image.width, image.height);
   if (!t) {
     if (log_) log_->writeOnce("texture failed:" + texture.name, "Cannot upload " + texture.name + ": " + SDL_GetError());
     return nullptr;
   }
-  // Converted once here rather than on every draw: a texture in another format than the
-  // target costs about a quarter more per copy on the software renderer.
-  const int sourcePitch = image.width * 4;
-  if (format_ == SDL_PIXELFORMAT_RGBA32) {
-    SDL_UpdateTexture(t, nullptr, image.rgba.data(), sourcePitch);
-  } else {
-    const int pitch = image.width * static_cast<int>(SDL_BYTESPERPIXEL(format_));
-    conversion_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(image.height));
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), sourcePitch, format_,
-                      conversion_.data(), pitch);
-    SDL_UpdateTexture(t, nullptr, conversion_.data(), pitch);
-    // Small pictures (text, most of the game's) reuse the buffer; a large one's goes with it.
-    if (conversion_.capacity() > kKeptConversionBytes) std::vector<std::uint8_t>().swap(conversion_);
-  }
+  TextureState state;
+  state.opaque = fill(t, image);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  TextureState state;
-  state.opaque = everyPixelOpaque(image);
   life_->live.emplace(t, state);
   ++stats_.uploads;
   ++uploadsTotal_;
   return t;
+}
+
+// The picture's pixels put into `t`, converted once here rather than on every draw (a texture
+// in another format than the target costs about a quarter more per copy on the software
+// renderer). True when every pixel is opaque.
+bool DrawListRenderer::fill(SDL_Texture* t, const Image& image) {
+  const int sourcePitch = image.width * 4;
+  if (format_ == SDL_PIXELFORMAT_RGBA32 && !software_) {
+    SDL_UpdateTexture(t, nullptr, image.rgba.data(), sourcePitch);
+    return everyPixelOpaque(image);
+  }
+  void* locked = nullptr;
+  int lockedPitch = 0;
+  if (life_->layout && software_ && SDL_LockTexture(t, nullptr, &locked, &lockedPitch) == 0) {
+    const bool opaque = convertRgbaRows(image.rgba.data(), sourcePitch, static_cast<std::uint8_t*>(locked),
+                                        lockedPitch, image.width, image.height, *life_->layout);
+    SDL_UnlockTexture(t);
+    return opaque;
+  }
+  const int pitch = image.width * static_cast<int>(SDL_BYTESPERPIXEL(format_));
+  conversion_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(image.height));
+  bool opaque = false;
+  if (life_->layout) {
+    opaque = convertRgbaRows(image.rgba.data(), sourcePitch, conversion_.data(), pitch, image.width, image.height,
+                             *life_->layout);
+  } else {
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), sourcePitch, format_,
+                      conversion_.data(), pitch);
+    opaque = everyPixelOpaque(image);
+  }
+  SDL_UpdateTexture(t, nullptr, conversion_.data(), pitch);
+  // Small pictures (text, most of the game's) reuse the buffer; a large one's goes with it.
+  if (conversion_.capacity() > kKeptConversionBytes) std::vector<std::uint8_t>().swap(conversion_);
+  return opaque;
 }
 
 bool DrawListRenderer::planClip(const DrawList& list, const GLView& view, int clip, RenderPlan& out) {

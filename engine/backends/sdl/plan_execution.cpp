@@ -194,12 +194,16 @@ void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible,
                                                      static_cast<int>(c.target.h), c.flip, format_);
     if (life_->scaled.size() != before) SDL_RenderSetClipRect(renderer_, clip_);  // the target was switched
     if (kept) {
+      ++stats_.scaledCopies;
+      const SDL_Rect whole{0, 0, static_cast<int>(c.target.w), static_cast<int>(c.target.h)};
+      if (!isWhite(c.color) && copyModulated(kept->texture, whole, c)) return;
       applyState(kept->texture, kept->modulation, kept->blend, c.color, blend);
       SDL_RenderCopyF(renderer_, kept->texture, nullptr, &c.target);
-      ++stats_.scaledCopies;
       return;
     }
   }
+  const bool unscaled = c.plainCopy() && static_cast<int>(c.target.w) == c.rect.w && static_cast<int>(c.target.h) == c.rect.h;
+  if (software_ && unscaled && !isWhite(c.color) && copyModulated(c.texture, c.rect, c)) return;
   applyState(c.texture, state->modulation, state->blend, c.color, blend);
   if (c.plainCopy()) {
     SDL_RenderCopyF(renderer_, c.texture, &c.rect, &c.target);
@@ -208,15 +212,49 @@ void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible,
   }
 }
 
-SDL_Texture* DrawListRenderer::scratchOfSize(int width, int height) {
+// SDL's software renderer modulates pixel by pixel in a generic path several times slower than
+// its plain blending; so the pixels of a modulated copy are modulated here, into a streaming
+// scratch texture, and blended in plainly. They come out as SDL's own but for its rounding (a
+// level or two in a channel). The `from` rectangle of `source` (with no source, of the
+// renderer's target) modulated by `color`, at the scratch texture's top left; null where the
+// pixels cannot be read.
+SDL_Texture* DrawListRenderer::modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color) {
   Life& life = *life_;
-  if (life.scratch && life.scratchWidth >= width && life.scratchHeight >= height) return life.scratch;
-  if (life.scratch) SDL_DestroyTexture(life.scratch);
-  life.scratchWidth = std::max(width, life.scratchWidth);
-  life.scratchHeight = std::max(height, life.scratchHeight);
-  life.scratch = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, life.scratchWidth, life.scratchHeight);
-  if (!life.scratch) life.scratchWidth = life.scratchHeight = 0;
-  return life.scratch;
+  if (!life.locksShowPixels || !life.layout || from.w <= 0 || from.h <= 0) return nullptr;
+  SDL_Texture* out = life.modulated.ofSize(renderer_, format_, from.w, from.h);
+  const SDL_Rect area{0, 0, from.w, from.h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!out || SDL_LockTexture(out, &area, &pixels, &pitch) != 0) return nullptr;
+  auto* to = static_cast<std::uint8_t*>(pixels);
+  bool read = false;
+  if (source) {
+    void* sourcePixels = nullptr;
+    int sourcePitch = 0;
+    if (SDL_LockTexture(source, &from, &sourcePixels, &sourcePitch) == 0) {
+      modulateRows(static_cast<const std::uint8_t*>(sourcePixels), sourcePitch, to, pitch, from.w, from.h, color,
+                   *life.layout);
+      SDL_UnlockTexture(source);
+      read = true;
+    }
+  } else if (SDL_RenderReadPixels(renderer_, &from, format_, pixels, pitch) == 0) {
+    modulateRows(to, pitch, to, pitch, from.w, from.h, color, *life.layout);
+    read = true;
+  }
+  SDL_UnlockTexture(out);
+  if (!read) return nullptr;
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  ++stats_.modulatedHere;
+  return out;
+}
+
+// An upright copy of `from` in `source`, at its own size, modulated as `c` says.
+bool DrawListRenderer::copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c) {
+  SDL_Texture* modulated = modulatedPixels(source, from, c.color);
+  if (!modulated) return false;
+  const SDL_Rect area{0, 0, from.w, from.h};
+  SDL_RenderCopyF(renderer_, modulated, &area, &c.target);
+  return true;
 }
 
 // The bands of one turning picture. Scaled copies that blend are slow on the software renderer
@@ -248,7 +286,7 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
     mirror = life_->scaled.find(renderer_, head.texture, picture, picture.w, picture.h, SDL_FLIP_HORIZONTAL, format_);
   }
   SDL_Texture* source = mirrored ? (mirror ? mirror->texture : nullptr) : head.texture;
-  SDL_Texture* scratch = state && source ? scratchOfSize(shown.w, shown.h) : nullptr;
+  SDL_Texture* scratch = state && source ? life_->bands.ofSize(renderer_, format_, shown.w, shown.h) : nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   if (!scratch || SDL_SetRenderTarget(renderer_, scratch) != 0) {
     SDL_RenderSetClipRect(renderer_, clip_);
@@ -272,10 +310,21 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
                        c.target.h};
     SDL_RenderCopyF(renderer_, source, &band, &at);
   }
-  SDL_SetRenderTarget(renderer_, previous);  // runs the bands
   SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
-  SDL_RenderSetClipRect(renderer_, clip_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+                     static_cast<float>(shown.h)};
+  if (!isWhite(head.color)) {
+    // Read back while the bands are the target; drawn once the frame is the target again.
+    if (SDL_Texture* modulated = modulatedPixels(nullptr, area, head.color)) {
+      SDL_SetRenderTarget(renderer_, previous);
+      SDL_RenderSetClipRect(renderer_, clip_);
+      SDL_RenderCopyF(renderer_, modulated, &area, &at);
+      return count;
+    }
+  }
+  SDL_SetRenderTarget(renderer_, previous);  // runs the bands
+  SDL_RenderSetClipRect(renderer_, clip_);
   SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(scratch, head.color.r, head.color.g, head.color.b);
   SDL_SetTextureAlphaMod(scratch, head.color.a);

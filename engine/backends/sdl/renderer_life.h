@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <optional>
 #include <unordered_map>
 
 #include "kw/sdl/draw_list_renderer.h"
+#include "pixel_layout.h"
+#include "scratch_texture.h"
 #include "scaled_copy_cache.h"
 
 namespace kw::sdl {
@@ -29,12 +32,17 @@ struct DrawListRenderer::TextureState {
 // outlives its renderer never touches a destroyed SDL texture, and one that dies first frees
 // its SDL texture (and the scaled copies made of it) at once.
 struct DrawListRenderer::Life {
+  std::optional<ChannelShifts> layout;  // where the texture format keeps its channels, if plain RGBA
   std::unordered_map<SDL_Texture*, TextureState> live;
   ScaledCopyCache scaled{kScaledCopyBudget};
-  // Where the bands of a turning picture are put together before they are blended in; grown to
-  // the largest picture turned so far, at most the target's size.
-  SDL_Texture* scratch = nullptr;
-  int scratchWidth = 0, scratchHeight = 0;
+  // Where the bands of a turning picture are put together before they are blended in (a render
+  // target), and where pixels are modulated before they are blended in (streaming); each grown to
+  // the largest use so far, at most the target's size.
+  ScratchTexture bands{SDL_TEXTUREACCESS_TARGET};
+  ScratchTexture modulated{SDL_TEXTUREACCESS_STREAMING};
+  // Whether locking a streaming texture shows the pixels it holds (so that they can be modulated
+  // here); SDL's software renderer hands out the texture's own surface.
+  bool locksShowPixels = false;
 };
 
 }  // namespace kw::sdl

@@ -56,9 +56,10 @@ SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture,
   SDL_SetTextureAlphaMod(texture, 255);
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   const SDL_Rect whole{0, 0, w, h};
-  const bool drawn = SDL_SetRenderTarget(renderer, made) == 0 &&
-                     (flip == SDL_FLIP_NONE ? SDL_RenderCopy(renderer, texture, &source, &whole)
-                                            : SDL_RenderCopyEx(renderer, texture, &source, &whole, 0, nullptr, flip)) == 0;
+  bool drawn = SDL_SetRenderTarget(renderer, made) == 0 &&
+               (flip == SDL_FLIP_NONE ? SDL_RenderCopy(renderer, texture, &source, &whole)
+                                      : SDL_RenderCopyEx(renderer, texture, &source, &whole, 0, nullptr, flip)) == 0;
+  if (drawn && readable_) drawn = (made = readableCopy(renderer, made, format)) != nullptr;
   SDL_SetRenderTarget(renderer, previous);
   SDL_SetTextureBlendMode(texture, blend);
   SDL_SetTextureColorMod(texture, r, g, b);
@@ -69,6 +70,28 @@ SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture,
   }
   SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
   return made;
+}
+
+// The pixels of `target` (the renderer's target now) moved into a streaming texture, which
+// can be locked to read them; `target` goes. Null when SDL cannot.
+SDL_Texture* ScaledCopyCache::readableCopy(SDL_Renderer* renderer, SDL_Texture* target, std::uint32_t format) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+  SDL_Texture* readable = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool moved = readable && SDL_LockTexture(readable, nullptr, &pixels, &pitch) == 0;
+  if (moved) {
+    const SDL_Rect whole{0, 0, w, h};
+    moved = SDL_RenderReadPixels(renderer, &whole, format, pixels, pitch) == 0;
+    SDL_UnlockTexture(readable);
+  }
+  SDL_DestroyTexture(target);
+  if (!moved && readable) {
+    SDL_DestroyTexture(readable);
+    return nullptr;
+  }
+  return readable;
 }
 
 void ScaledCopyCache::makeRoomFor(std::size_t bytes) {

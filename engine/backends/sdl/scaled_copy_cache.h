@@ -38,6 +38,8 @@ class ScaledCopyCache {
   // ordinary way).
   Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
              SDL_RendererFlip flip, std::uint32_t format);
+  // Copies made from now on are streaming textures, which can be locked to read their pixels.
+  void keepReadable(bool readable) { readable_ = readable; }
   // Drops the copies of a texture that is going away.
   void forget(SDL_Texture* texture);
   // Drops every copy.
@@ -56,12 +58,14 @@ class ScaledCopyCache {
   };
   SDL_Texture* make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
                     SDL_RendererFlip flip, std::uint32_t format);
+  static SDL_Texture* readableCopy(SDL_Renderer* renderer, SDL_Texture* target, std::uint32_t format);
   void makeRoomFor(std::size_t bytes);
 
   std::unordered_map<Key, Copy, KeyHash> copies_;
   std::size_t budget_;
   std::size_t bytes_ = 0;
   std::uint64_t uses_ = 0;
+  bool readable_ = false;
 };
 
 }  // namespace kw::sdl

@@ -13,6 +13,7 @@ struct SDL_Texture;
 
 namespace kw {
 class GLView;
+struct Image;
 class Log;
 }  // namespace kw
 
@@ -32,6 +33,7 @@ struct RenderStats {
   std::size_t hidden = 0;    // calls left out: outside the target or its clip, or under an opaque cover
   std::size_t strips = 0;        // perspective turns drawn as bands of columns (software only)
   std::size_t scaledCopies = 0;  // copies drawn from a picture kept at its drawn size (software only)
+  std::size_t modulatedHere = 0;  // modulated copies whose pixels were modulated before blending (software only)
 };
 
 // Turns a DrawList into pixels with an SDL_Renderer; the same code draws the window and offscreen
@@ -74,6 +76,7 @@ class DrawListRenderer {
   struct TextureState;
   SDL_Texture* deviceTexture(const Texture& texture);
   SDL_Texture* upload(const Texture& texture);
+  bool fill(SDL_Texture* t, const Image& image);
   void planQuad(const DrawQuad& quad, const Corners& c, RenderPlan& out);
   void planFill(const DrawQuad& quad, const Corners& c, RenderPlan& out);
   bool planCopy(RenderCommand& command, const Corners& c, RenderPlan& out);
@@ -85,7 +88,8 @@ class DrawListRenderer {
   void makeCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen);
   void makeGeometry(const RenderCommand& c, const RenderPlan& plan);
   std::size_t makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible);
-  SDL_Texture* scratchOfSize(int width, int height);
+  SDL_Texture* modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color);
+  bool copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c);
   bool keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const;
   TextureState* stateOf(SDL_Texture* texture);
 
