@@ -101,6 +101,15 @@ class RendererShortcutsTest : public RenderTest {
     q.color = color;
     return q;
   }
+  static kw::DrawQuad fill(kw::Vec2 at, kw::Vec2 size, Color4B color) {
+    kw::DrawQuad q;
+    q.corners[0] = at;
+    q.corners[1] = {at.x + size.x, at.y};
+    q.corners[2] = {at.x + size.x, at.y + size.y};
+    q.corners[3] = {at.x, at.y + size.y};
+    q.color = color;
+    return q;
+  }
   // Seen from behind, as past a quarter turn.
   static kw::DrawQuad mirrored(kw::DrawQuad q) {
     std::swap(q.corners[0].x, q.corners[1].x);
@@ -175,9 +184,10 @@ TEST_F(RendererShortcutsTest, ScaledCopiesKeptBetweenFramesGiveThePlainCallsPixe
   }
 }
 
-// Tinted and fading pictures are modulated by the renderer and blended plainly, SDL's own
-// modulation being several times slower: SDL rounds that blending a level or two differently.
-TEST_F(RendererShortcutsTest, ModulatedCopiesComeOutAsSdlsOwnButForRounding) {
+// Tinted and fading pictures are modulated by the renderer and blended plainly, and translucent
+// fills are blended in as a texture of their colour, SDL's own modulation and fills being several
+// times slower: SDL rounds that blending a level or two differently.
+TEST_F(RendererShortcutsTest, ModulatedCopiesAndTranslucentFillsComeOutAsSdlsOwnButForRounding) {
   kw::DrawList list;
   list.add(quad(opaque_.get(), 5, 5, 150, 90, {255, 255, 255, 128}));  // a fading cover, scaled
   list.add(quad(soft_.get(), 20, 30, 24, 18, {255, 255, 255, 77}));    // fading, at its own size
@@ -186,10 +196,13 @@ TEST_F(RendererShortcutsTest, ModulatedCopiesComeOutAsSdlsOwnButForRounding) {
   list.add(turned(quad(soft_.get(), 70, 10, 60, 45, {255, 128, 60, 200}), -5));  // turning, tinted
   list.pushClip({{40, 20}, {70, 50}});
   list.add(quad(soft_.get(), 95, 55, 24, 18, {200, 255, 255, 150}));  // cut by the clip
+  list.add(fill({30, 20}, {100, 70}, {40, 200, 90, 100}));  // cut by the clip too
   list.popClip();
+  list.add(fill({-10, -10}, {kWidth + 20.f, kHeight + 20.f}, {0, 0, 0, 77}));  // a fade through black
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   EXPECT_EQ(differences(list, frame, plain, 2), 0);
+  EXPECT_EQ(frame.renderer().lastFrame().fills, 2u);
   EXPECT_EQ(frame.renderer().lastFrame().modulatedHere, 6u);
   EXPECT_EQ(frame.renderer().lastFrame().strips, 1u);
 }
@@ -218,11 +231,18 @@ TEST_F(RendererShortcutsTest, CallsOutsideTheFrameOrItsClipAreLeftOut) {
   list.add(quad(soft_.get(), 20, 60, 40, 30));   // outside the clip
   list.add(quad(soft_.get(), 90, 60, 40, 30));   // partly inside it
   list.popClip();
+  list.add(quad(opaque_.get(), 20, -80, 40, 30));  // below the frame
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   EXPECT_EQ(differences(list, frame, plain), 0);
-  EXPECT_EQ(frame.renderer().lastFrame().hidden, 2u);
-  EXPECT_EQ(frame.renderer().lastFrame().copies, 4u);
+  EXPECT_EQ(frame.renderer().lastFrame().hidden, 3u);
+  EXPECT_EQ(frame.renderer().lastFrame().copies, 3u);
+  // A picture off the frame is not uploaded until it comes into view.
+  EXPECT_EQ(frame.renderer().uploadsTotal(), 1u);
+  list.quads.back().corners[0].y = list.quads.back().corners[1].y = 60;
+  list.quads.back().corners[2].y = list.quads.back().corners[3].y = 90;
+  EXPECT_EQ(differences(list, frame, plain), 0);
+  EXPECT_EQ(frame.renderer().uploadsTotal(), 2u);
 }
 
 TEST_F(RendererShortcutsTest, KeptCopiesGoWithTheirPicture) {

@@ -85,6 +85,16 @@ bool locksShowPixels(SDL_Renderer* renderer, std::uint32_t format) {
 
 bool near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
+// All four corners past the same edge of a width × height target, with a pixel to spare.
+bool outside(const Vec2 (&corners)[4], int width, int height) {
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vec2& p : corners) {
+    x0 = std::fmin(x0, p.x), x1 = std::fmax(x1, p.x);
+    y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
+  }
+  return x1 < -1 || y1 < -1 || x0 > static_cast<float>(width) + 1 || y0 > static_cast<float>(height) + 1;
+}
+
 SDL_FPoint toSdl(Vec2 p) { return {p.x, p.y}; }
 
 }  // namespace
@@ -108,6 +118,7 @@ DrawListRenderer::~DrawListRenderer() {
   life_->scaled.clear();
   life_->bands.release();
   life_->modulated.release();
+  life_->fillTile.release();
   for (const auto& [t, state] : life_->live) SDL_DestroyTexture(t);
   life_->live.clear();
 }
@@ -241,6 +252,8 @@ void DrawListRenderer::plan(const DrawList& list, const GLView& view, RenderPlan
   stats_ = {};
   stats_.quads = list.quads.size();
   currentClip_ = -1;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
   for (const DrawQuad& q : list.quads) {
     if (q.color.a == 0 || !planClip(list, view, q.clip, out)) {
       ++stats_.skipped;
@@ -248,6 +261,12 @@ void DrawListRenderer::plan(const DrawList& list, const GLView& view, RenderPlan
     }
     Corners c;
     for (int i = 0; i < 4; ++i) c.p[i] = view.pointsToPixels(q.corners[i]);
+    // Off the target: not planned, and its picture not uploaded until it comes into view (the
+    // strip's sixteen pictures would otherwise all be uploaded in its first frame).
+    if (width > 0 && height > 0 && outside(c.p, width, height)) {
+      ++stats_.hidden;
+      continue;
+    }
     planQuad(q, c, out);
   }
   currentClip_ = -1;

@@ -145,8 +145,7 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
     }
     switch (c.kind) {
       case RenderCommand::Kind::Fill:
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRect(renderer_, &c.rect);
+        makeFill(c, visible);
         break;
       case RenderCommand::Kind::Copy:
         makeCopy(c, visible, screen);
@@ -160,6 +159,26 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   clip_ = nullptr;
+}
+
+// Translucent fills on the software renderer are blended in as strips of a texture of their
+// colour; SDL rounds that blending a level or two differently from its own fills.
+void DrawListRenderer::makeFill(const RenderCommand& c, const SDL_Rect& visible) {
+  constexpr int kTileRows = 32;
+  SDL_Rect area{};
+  if (software_ && life_->layout && c.color.a < 255 && SDL_IntersectRect(&c.rect, &visible, &area)) {
+    if (SDL_Texture* tile = life_->fillTile.of(renderer_, format_, *life_->layout, c.color, area.w,
+                                               std::min(area.h, kTileRows))) {
+      for (int y = area.y; y < area.y + area.h; y += kTileRows) {
+        const int rows = std::min(kTileRows, area.y + area.h - y);
+        const SDL_Rect from{0, 0, area.w, rows}, to{area.x, y, area.w, rows};
+        SDL_RenderCopy(renderer_, tile, &from, &to);
+      }
+      return;
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+  SDL_RenderFillRect(renderer_, &c.rect);
 }
 
 // Where the software renderer would scale the whole target into a scratch surface: the copy

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "kw/sdl/draw_list_renderer.h"
+#include "fill_tile.h"
 #include "pixel_layout.h"
 #include "scratch_texture.h"
 #include "scaled_copy_cache.h"
@@ -40,6 +41,7 @@ struct DrawListRenderer::Life {
   // the largest use so far, at most the target's size.
   ScratchTexture bands{SDL_TEXTUREACCESS_TARGET};
   ScratchTexture modulated{SDL_TEXTUREACCESS_STREAMING};
+  FillTile fillTile;
   // Whether locking a streaming texture shows the pixels it holds (so that they can be modulated
   // here); SDL's software renderer hands out the texture's own surface.
   bool locksShowPixels = false;

@@ -44,6 +44,9 @@ ScaledCopyCache::Copy* ScaledCopyCache::find(SDL_Renderer* renderer, SDL_Texture
 // applied when the copy is drawn.
 SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w,
                                    int h, SDL_RendererFlip flip, std::uint32_t format) {
+  if (readable_ && flip == SDL_FLIP_NONE) {
+    if (SDL_Texture* stretched = stretch(renderer, texture, source, w, h, format)) return stretched;
+  }
   SDL_Texture* made = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!made) return nullptr;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -65,6 +68,42 @@ SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture,
   SDL_SetTextureColorMod(texture, r, g, b);
   SDL_SetTextureAlphaMod(texture, a);
   if (!drawn) {
+    SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  return made;
+}
+
+// The same scaling done straight into a streaming texture, from the locked pixels of a streaming
+// `texture` (with the software renderer's linear scaling, which is what it would use): no
+// target texture to read back. Null when either cannot be locked.
+SDL_Texture* ScaledCopyCache::stretch(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w,
+                                      int h, std::uint32_t format) {
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  Uint32 textureFormat = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeLinear ||
+      SDL_QueryTexture(texture, &textureFormat, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      textureFormat != format)
+    return nullptr;
+  SDL_Texture* made = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!made) return nullptr;
+  void *from = nullptr, *to = nullptr;
+  int fromPitch = 0, toPitch = 0;
+  bool stretched = false;
+  if (SDL_LockTexture(texture, nullptr, &from, &fromPitch) == 0) {
+    if (SDL_LockTexture(made, nullptr, &to, &toPitch) == 0) {
+      SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(from, tw, th, 32, fromPitch, format);
+      SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(to, w, h, 32, toPitch, format);
+      stretched = in && out && SDL_SoftStretchLinear(in, &source, out, nullptr) == 0;
+      SDL_FreeSurface(in);
+      SDL_FreeSurface(out);
+      SDL_UnlockTexture(made);
+    }
+    SDL_UnlockTexture(texture);
+  }
+  if (!stretched) {
     SDL_DestroyTexture(made);
     return nullptr;
   }

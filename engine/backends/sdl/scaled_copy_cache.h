@@ -58,6 +58,8 @@ class ScaledCopyCache {
   };
   SDL_Texture* make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
                     SDL_RendererFlip flip, std::uint32_t format);
+  static SDL_Texture* stretch(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
+                              std::uint32_t format);
   static SDL_Texture* readableCopy(SDL_Renderer* renderer, SDL_Texture* target, std::uint32_t format);
   void makeRoomFor(std::size_t bytes);
 

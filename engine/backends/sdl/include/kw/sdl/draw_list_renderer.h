@@ -85,6 +85,7 @@ class DrawListRenderer {
   bool planClip(const DrawList& list, const GLView& view, int clip, RenderPlan& out);
   void execute(const RenderPlan& plan, bool clear);
   std::size_t lastCover(const RenderPlan& plan, const SDL_Rect& screen);
+  void makeFill(const RenderCommand& c, const SDL_Rect& visible);
   void makeCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen);
   void makeGeometry(const RenderCommand& c, const RenderPlan& plan);
   std::size_t makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible);
