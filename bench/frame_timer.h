@@ -20,6 +20,7 @@ struct TimedFrame {
   std::size_t ahead = 0;     // decoded or being decoded ahead of need
   double drawSeconds = 0;      // of `seconds`, what drawing it took
   kw::sdl::RenderStats drawn;  // the renderer's counts, when the frame was drawn
+  long diskFaults = 0;  // page faults of the frame's thread that had to read from disk (Linux)
 };
 
 // Draws frames with the real renderer into an offscreen frame of the view's size (every
@@ -33,7 +34,7 @@ class FrameTimer {
   // Call at the end of every frame.
   void frameEnded();
   // Starts the clock over, so what happened since the last frame is not counted.
-  void restart() { last_ = Clock::now(); }
+  void restart();
   const std::vector<TimedFrame>& frames() const { return frames_; }
 
  private:
@@ -45,6 +46,7 @@ class FrameTimer {
   bool paced_;
   kw::sdl::FrameCapture capture_;
   Clock::time_point last_ = Clock::now();
+  long diskFaultsBefore_ = 0;
   std::vector<TimedFrame> frames_;
 };
 

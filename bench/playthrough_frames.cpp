@@ -47,16 +47,19 @@ void report(const std::vector<kwbench::TimedFrame>& frames, int worst) {
   std::vector<double> sorted = seconds;
   std::sort(sorted.begin(), sorted.end());
   const double p99 = sorted[sorted.size() * 99 / 100];
-  std::printf("frames %zu: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %td over 16.7 ms\n",
-              seconds.size(), kwbench::median(seconds) * 1e3, p99 * 1e3, kwbench::maximum(seconds) * 1e3, over);
+  const auto faulted = std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.diskFaults > 0; });
+  std::printf("frames %zu: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %td over 16.7 ms; %td waited for "
+              "pages read again from disk\n",
+              seconds.size(), kwbench::median(seconds) * 1e3, p99 * 1e3, kwbench::maximum(seconds) * 1e3, over, faulted);
   std::vector<kwbench::TimedFrame> ranked = frames;
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
   ranked.resize(std::min(ranked.size(), static_cast<std::size_t>(worst)));
   for (const auto& f : ranked)
     std::printf("  %7.2f ms at %8.3f s  %-36s %3zu pictures loaded, %3zu ahead; drawing %.2f ms: %zu copies (%zu kept "
-                "scaled), %zu as triangles, %zu as strips, %zu uploads\n",
+                "scaled), %zu as triangles, %zu as strips (%zu lying still), %zu uploads; %ld page faults from disk\n",
                 f.seconds * 1e3, f.gameTime, f.screen.c_str(), f.pictures, f.ahead, f.drawSeconds * 1e3, f.drawn.copies,
-                f.drawn.scaledCopies, f.drawn.geometry, f.drawn.strips, f.drawn.uploads);
+                f.drawn.scaledCopies, f.drawn.geometry, f.drawn.strips, f.drawn.keptTurns, f.drawn.uploads,
+                f.diskFaults);
 }
 
 }  // namespace

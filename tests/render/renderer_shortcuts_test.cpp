@@ -223,6 +223,28 @@ TEST_F(RendererShortcutsTest, ATurningPictureComesOutAsItsBandsBlendedOneByOne) 
   EXPECT_EQ(frame.renderer().lastFrame().geometry, 0u);
 }
 
+// An open card lies still at its turn: its bands are put together in its second frame and kept.
+TEST_F(RendererShortcutsTest, APictureLyingStillAtATurnIsPutTogetherOnce) {
+  kw::DrawList list;
+  list.add(quad(opaque_.get(), 5, 5, 150, 90));
+  list.add(turned(quad(soft_.get(), 70, 10, 60, 45, {255, 128, 60, 200}), -5));
+  kw::sdl::OffscreenFrame frame(kWidth, kHeight);
+  PlainCalls plain(kWidth, kHeight);
+  std::vector<std::size_t> kept;
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ(differences(list, frame, plain, 2), 0) << "frame " << f;
+    kept.push_back(frame.renderer().lastFrame().keptTurns);
+  }
+  EXPECT_EQ(kept, (std::vector<std::size_t>{0, 1, 1}));
+  // Turning, it is a new shape every frame: nothing is kept.
+  for (int f = 0; f < 3; ++f) {
+    list.quads[1] = turned(quad(soft_.get(), 70, 10, 60, 45), -4.f + static_cast<float>(f));
+    EXPECT_EQ(differences(list, frame, plain, 2), 0) << "turning, frame " << f;
+    EXPECT_EQ(frame.renderer().lastFrame().keptTurns, 0u) << "turning, frame " << f;
+    EXPECT_EQ(frame.renderer().lastFrame().strips, 1u);
+  }
+}
+
 TEST_F(RendererShortcutsTest, CallsOutsideTheFrameOrItsClipAreLeftOut) {
   kw::DrawList list;
   list.add(quad(soft_.get(), -60, 20, 40, 30));  // left of the frame

@@ -113,6 +113,7 @@ std::size_t DrawListRenderer::lastCover(const RenderPlan& plan, const SDL_Rect& 
 }
 
 void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
+  ++life_->frame;
   SDL_Rect screen{0, 0, 0, 0};
   SDL_GetRendererOutputSize(renderer_, &screen.w, &screen.h);
   const std::size_t cover = lastCover(plan, screen);
@@ -276,12 +277,35 @@ bool DrawListRenderer::copyModulated(SDL_Texture* source, const SDL_Rect& from, 
   return true;
 }
 
+namespace {
+
+// What a turning picture's bands draw, relative to their box: the same value frame after frame
+// while the picture lies still.
+std::uint64_t bandsShape(const RenderPlan& plan, std::size_t first, std::size_t count, const SDL_Rect& box) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](std::int64_t v) { h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
+  const RenderCommand& head = plan.commands[first];
+  for (int v : {static_cast<int>(head.flip), head.stripPicture.x, head.stripPicture.y, head.stripPicture.w, head.stripPicture.h, box.w,
+                box.h, static_cast<int>(count)})
+    mix(v);
+  for (std::size_t i = first; i < first + count; ++i) {
+    const RenderCommand& c = plan.commands[i];
+    for (int v : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, static_cast<int>(c.target.x) - box.x,
+                  static_cast<int>(c.target.y) - box.y, static_cast<int>(c.target.w), static_cast<int>(c.target.h)})
+      mix(v);
+  }
+  return h;
+}
+
+}  // namespace
+
 // The bands of one turning picture. Scaled copies that blend are slow on the software renderer
 // (each goes pixel by pixel through surfaces of its own), scaled copies that replace are fast,
 // and so is blending at the same size: so the bands replace pixels of a transparent scratch
 // texture, which is then blended in at once, with the picture's modulation. The pixels come out
 // as those of the bands blended one by one, but for SDL's rounding (a level or two in a channel).
-// Returns how many commands the bands take.
+// A picture lying still at the same turn (an open card) is put together once, in its second
+// frame, and kept like a scaled copy. Returns how many commands the bands take.
 std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible) {
   const RenderCommand& head = plan.commands[first];
   const std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(head.bands, 1)), 1,
@@ -297,6 +321,14 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
     return count;
   }
   TextureState* state = stateOf(head.texture);
+  const bool whole = SDL_RectEquals(&shown, &box) && state && life_->locksShowPixels;
+  const std::uint64_t shape = whole ? bandsShape(plan, first, count, box) : 0;
+  if (whole) {
+    if (ScaledCopyCache::Copy* kept = life_->scaled.findShaped(head.texture, shape, box.w, box.h)) {
+      blendKeptTurn(*kept, head.color, box);
+      return count;
+    }
+  }
   // Mirrored bands are cut from a mirrored copy of the picture, kept like a scaled copy.
   const bool mirrored = head.flip != SDL_FLIP_NONE;
   const SDL_Rect& picture = head.stripPicture;
@@ -331,10 +363,18 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
   }
   SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Read back while the bands are the target; drawn once the frame is the target again.
+  if (whole && stillSinceLastFrame(shape)) {
+    if (ScaledCopyCache::Copy* kept = life_->scaled.keepFromTarget(renderer_, head.texture, shape, area, format_)) {
+      SDL_SetRenderTarget(renderer_, previous);
+      SDL_RenderSetClipRect(renderer_, clip_);
+      blendKeptTurn(*kept, head.color, box);
+      return count;
+    }
+  }
   const SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
                      static_cast<float>(shown.h)};
   if (!isWhite(head.color)) {
-    // Read back while the bands are the target; drawn once the frame is the target again.
     if (SDL_Texture* modulated = modulatedPixels(nullptr, area, head.color)) {
       SDL_SetRenderTarget(renderer_, previous);
       SDL_RenderSetClipRect(renderer_, clip_);
@@ -349,6 +389,34 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
   SDL_SetTextureAlphaMod(scratch, head.color.a);
   SDL_RenderCopy(renderer_, scratch, &area, &shown);
   return count;
+}
+
+// Whether the bands of this shape were drawn in the frame before; remembers them for the next.
+// Turning pictures change shape every frame, so only pictures lying still are kept.
+bool DrawListRenderer::stillSinceLastFrame(std::uint64_t shape) {
+  Life& life = *life_;
+  auto [at, added] = life.shapesSeen.try_emplace(shape, life.frame);
+  const bool still = !added && at->second + 1 == life.frame;
+  at->second = life.frame;
+  if (life.shapesSeen.size() > 256) {
+    std::erase_if(life.shapesSeen, [&life](const auto& seen) { return seen.second + 1 < life.frame; });
+  }
+  return still;
+}
+
+void DrawListRenderer::blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Rect& box) {
+  ++stats_.keptTurns;
+  const SDL_FRect to{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+                     static_cast<float>(box.h)};
+  const SDL_Rect whole{0, 0, box.w, box.h};
+  if (!isWhite(color)) {
+    if (SDL_Texture* modulated = modulatedPixels(kept.texture, whole, color)) {
+      SDL_RenderCopyF(renderer_, modulated, &whole, &to);
+      return;
+    }
+  }
+  applyState(kept.texture, kept.modulation, kept.blend, color, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(renderer_, kept.texture, &whole, &to);
 }
 
 void DrawListRenderer::makeGeometry(const RenderCommand& c, const RenderPlan& plan) {

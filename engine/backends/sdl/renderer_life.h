@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -45,6 +46,9 @@ struct DrawListRenderer::Life {
   // Whether locking a streaming texture shows the pixels it holds (so that they can be modulated
   // here); SDL's software renderer hands out the texture's own surface.
   bool locksShowPixels = false;
+  // Frames drawn, and the frame each shape of a turning picture's bands was last drawn in.
+  std::uint64_t frame = 0;
+  std::unordered_map<std::uint64_t, std::uint64_t> shapesSeen;
 };
 
 }  // namespace kw::sdl

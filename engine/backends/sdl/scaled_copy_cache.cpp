@@ -8,7 +8,7 @@ namespace kw::sdl {
 std::size_t ScaledCopyCache::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::hash<const void*>()(k.texture);
   for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flip}) h = h * 1000003u ^ std::hash<int>()(v);
-  return h;
+  return h * 1000003u ^ std::hash<std::uint64_t>()(k.shape);
 }
 
 ScaledCopyCache::~ScaledCopyCache() { clear(); }
@@ -21,22 +21,42 @@ void ScaledCopyCache::clear() {
 
 ScaledCopyCache::Copy* ScaledCopyCache::find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source,
                                              int w, int h, SDL_RendererFlip flip, std::uint32_t format) {
-  const Key key{texture, source.x, source.y, source.w, source.h, w, h, static_cast<int>(flip)};
-  auto known = copies_.find(key);
-  if (known == copies_.end()) {
-    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (bytes > budget_) return nullptr;
-    makeRoomFor(bytes);
-    SDL_Texture* made = make(renderer, texture, source, w, h, flip, format);
-    if (!made) return nullptr;
-    Copy copy;
-    copy.texture = made;
-    copy.bytes = bytes;
-    known = copies_.emplace(key, copy).first;
-    bytes_ += bytes;
+  const Key key{texture, source.x, source.y, source.w, source.h, w, h, static_cast<int>(flip), 0};
+  if (const auto known = copies_.find(key); known != copies_.end()) {
+    known->second.lastUse = ++uses_;
+    return &known->second;
   }
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (bytes > budget_) return nullptr;
+  makeRoomFor(bytes);
+  SDL_Texture* made = make(renderer, texture, source, w, h, flip, format);
+  return made ? add(key, made, bytes) : nullptr;
+}
+
+ScaledCopyCache::Copy* ScaledCopyCache::findShaped(SDL_Texture* texture, std::uint64_t shape, int w, int h) {
+  const auto known = copies_.find(Key{texture, 0, 0, 0, 0, w, h, 0, shape});
+  if (known == copies_.end()) return nullptr;
   known->second.lastUse = ++uses_;
   return &known->second;
+}
+
+ScaledCopyCache::Copy* ScaledCopyCache::keepFromTarget(SDL_Renderer* renderer, SDL_Texture* texture,
+                                                       std::uint64_t shape, const SDL_Rect& area,
+                                                       std::uint32_t format) {
+  const std::size_t bytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4;
+  if (!readable_ || bytes > budget_) return nullptr;
+  makeRoomFor(bytes);
+  SDL_Texture* made = readBack(renderer, area, format);
+  return made ? add(Key{texture, 0, 0, 0, 0, area.w, area.h, 0, shape}, made, bytes) : nullptr;
+}
+
+ScaledCopyCache::Copy* ScaledCopyCache::add(const Key& key, SDL_Texture* made, std::size_t bytes) {
+  Copy copy;
+  copy.texture = made;
+  copy.bytes = bytes;
+  copy.lastUse = ++uses_;
+  bytes_ += bytes;
+  return &copies_.insert_or_assign(key, copy).first->second;
 }
 
 // The scaling the software renderer would do into its scratch surface, done into a target
@@ -116,20 +136,26 @@ SDL_Texture* ScaledCopyCache::stretch(SDL_Renderer* renderer, SDL_Texture* textu
 SDL_Texture* ScaledCopyCache::readableCopy(SDL_Renderer* renderer, SDL_Texture* target, std::uint32_t format) {
   int w = 0, h = 0;
   SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
-  SDL_Texture* readable = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  SDL_Texture* readable = readBack(renderer, {0, 0, w, h}, format);
+  SDL_DestroyTexture(target);
+  return readable;
+}
+
+// `area` of the renderer's target now, in a new streaming texture; null when SDL cannot.
+SDL_Texture* ScaledCopyCache::readBack(SDL_Renderer* renderer, const SDL_Rect& area, std::uint32_t format) {
+  SDL_Texture* readable = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
   void* pixels = nullptr;
   int pitch = 0;
-  bool moved = readable && SDL_LockTexture(readable, nullptr, &pixels, &pitch) == 0;
-  if (moved) {
-    const SDL_Rect whole{0, 0, w, h};
-    moved = SDL_RenderReadPixels(renderer, &whole, format, pixels, pitch) == 0;
+  bool read = readable && SDL_LockTexture(readable, nullptr, &pixels, &pitch) == 0;
+  if (read) {
+    read = SDL_RenderReadPixels(renderer, &area, format, pixels, pitch) == 0;
     SDL_UnlockTexture(readable);
   }
-  SDL_DestroyTexture(target);
-  if (!moved && readable) {
+  if (!read && readable) {
     SDL_DestroyTexture(readable);
     return nullptr;
   }
+  if (readable) SDL_SetTextureBlendMode(readable, SDL_BLENDMODE_BLEND);
   return readable;
 }
 

@@ -10,6 +10,15 @@
 
 namespace kw::sdl {
 
+// What one kept copy is, and the state last set on it.
+struct KeptCopy {
+  SDL_Texture* texture = nullptr;
+  std::size_t bytes = 0;
+  std::uint64_t lastUse = 0;
+  Color4B modulation;  // SDL's default for a new texture: white, opaque
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+};
+
 // Pictures kept at the size they are drawn at, for SDL's software renderer. That renderer
 // scales a picture into a scratch surface of the destination's size on every copy and then
 // blends the scratch surface in; a copy kept here is that scratch surface made once, so a frame
@@ -18,14 +27,7 @@ namespace kw::sdl {
 // the edge of the target (where the renderer scales the whole destination first anyway).
 class ScaledCopyCache {
  public:
-  // What one kept copy is, and the state last set on it.
-  struct Copy {
-    SDL_Texture* texture = nullptr;
-    std::size_t bytes = 0;
-    std::uint64_t lastUse = 0;
-    Color4B modulation;  // SDL's default for a new texture: white, opaque
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  };
+  using Copy = KeptCopy;
 
   // At most `budgetBytes` of pixels are kept; the least recently drawn go first.
   explicit ScaledCopyCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
@@ -38,6 +40,12 @@ class ScaledCopyCache {
   // ordinary way).
   Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
              SDL_RendererFlip flip, std::uint32_t format);
+  // A turning picture's bands put together (`area` of the renderer's target now), kept under
+  // the picture and the bands' shape; null when SDL cannot read them.
+  Copy* keepFromTarget(SDL_Renderer* renderer, SDL_Texture* texture, std::uint64_t shape, const SDL_Rect& area,
+                       std::uint32_t format);
+  // What keepFromTarget kept of that shape, w × h; null when nothing is.
+  Copy* findShaped(SDL_Texture* texture, std::uint64_t shape, int w, int h);
   // Copies made from now on are streaming textures, which can be locked to read their pixels.
   void keepReadable(bool readable) { readable_ = readable; }
   // Drops the copies of a texture that is going away.
@@ -51,6 +59,7 @@ class ScaledCopyCache {
   struct Key {
     SDL_Texture* texture;
     int x, y, w, h, width, height, flip;
+    std::uint64_t shape;  // 0 for scaled copies
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -61,6 +70,8 @@ class ScaledCopyCache {
   static SDL_Texture* stretch(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
                               std::uint32_t format);
   static SDL_Texture* readableCopy(SDL_Renderer* renderer, SDL_Texture* target, std::uint32_t format);
+  static SDL_Texture* readBack(SDL_Renderer* renderer, const SDL_Rect& area, std::uint32_t format);
+  Copy* add(const Key& key, SDL_Texture* made, std::size_t bytes);
   void makeRoomFor(std::size_t bytes);
 
   std::unordered_map<Key, Copy, KeyHash> copies_;

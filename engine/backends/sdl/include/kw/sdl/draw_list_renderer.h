@@ -19,6 +19,7 @@ class Log;
 
 namespace kw::sdl {
 
+struct KeptCopy;
 struct RenderCommand;
 struct RenderPlan;
 
@@ -33,6 +34,7 @@ struct RenderStats {
   std::size_t hidden = 0;    // calls left out: outside the target or its clip, or under an opaque cover
   std::size_t strips = 0;        // perspective turns drawn as bands of columns (software only)
   std::size_t scaledCopies = 0;  // copies drawn from a picture kept at its drawn size (software only)
+  std::size_t keptTurns = 0;      // turning pictures lying still, drawn from bands put together before (software only)
   std::size_t modulatedHere = 0;  // modulated copies whose pixels were modulated before blending (software only)
 };
 
@@ -89,6 +91,8 @@ class DrawListRenderer {
   void makeCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen);
   void makeGeometry(const RenderCommand& c, const RenderPlan& plan);
   std::size_t makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible);
+  bool stillSinceLastFrame(std::uint64_t shape);
+  void blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Rect& box);
   SDL_Texture* modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color);
   bool copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c);
   bool keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const;
