@@ -195,16 +195,27 @@ TEST_F(RendererShortcutsTest, ModulatedCopiesAndTranslucentFillsComeOutAsSdlsOwn
   list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30, {90, 255, 255, 180})));  // mirrored, scaled, tinted
   list.add(turned(quad(soft_.get(), 70, 10, 60, 45, {255, 128, 60, 200}), -5));  // turning, tinted
   list.pushClip({{40, 20}, {70, 50}});
-  list.add(quad(soft_.get(), 95, 55, 24, 18, {200, 255, 255, 150}));  // cut by the clip
+  list.add(quad(soft_.get(), 95, 55, 24, 18, {255, 255, 255, 150}));  // fading, cut by the clip
+  list.add(quad(soft_.get(), 60, 60, 24, 18, {200, 255, 255, 150}));   // tinted, cut by the clip
   list.add(fill({30, 20}, {100, 70}, {40, 200, 90, 100}));  // cut by the clip too
   list.popClip();
   list.add(fill({-10, -10}, {kWidth + 20.f, kHeight + 20.f}, {0, 0, 0, 77}));  // a fade through black
+  list.add(quad(soft_.get(), 150, 5, 24, 18, {255, 255, 255, 200}));  // fading, past the right edge
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   EXPECT_EQ(differences(list, frame, plain, 2), 0);
   EXPECT_EQ(frame.renderer().lastFrame().fills, 2u);
-  EXPECT_EQ(frame.renderer().lastFrame().modulatedHere, 6u);
+  EXPECT_EQ(frame.renderer().lastFrame().modulatedHere, 8u);
   EXPECT_EQ(frame.renderer().lastFrame().strips, 1u);
+
+  // Fading pictures blended straight into the frame come out exactly as through SDL.
+  kw::sdl::OffscreenFrame throughSdl(kWidth, kHeight);
+  throughSdl.renderer().drawsInto(nullptr);
+  throughSdl.draw(list, *engine().director().openGLView());
+  int unlike = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) unlike += !sameColor(frame.pixel(x, y), throughSdl.pixel(x, y), 0);
+  EXPECT_EQ(unlike, 0);
 }
 
 // The bands of a turning picture are put together first and blended in at once: SDL's blending

@@ -153,6 +153,7 @@ class DesktopRuntime::Loop {
 
   void draw() {
     director_.buildDrawList(scene_);
+    view_.prepareFrame();
     view_.renderer().draw(scene_, view_);
     if (!runtime_.overlay_) return;
     overlay_.clear();

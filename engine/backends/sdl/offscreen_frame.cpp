@@ -36,6 +36,7 @@ OffscreenFrame::OffscreenFrame(int width, int height, Log* log) {
     throw std::runtime_error(std::string("Cannot make the software renderer: ") + SDL_GetError());
   }
   renderer_ = std::make_unique<DrawListRenderer>(sdl_, log);
+  renderer_->drawsInto(surface_);
 }
 
 OffscreenFrame::~OffscreenFrame() {

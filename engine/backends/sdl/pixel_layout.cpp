@@ -101,4 +101,28 @@ KW_PIXEL_LOOP void modulateRows(const std::uint8_t* from, int fromPitch, std::ui
   }
 }
 
+namespace {
+
+inline std::uint32_t blendChannel(std::uint32_t s, std::uint32_t d, int shift, std::uint32_t a) {
+  return ((channel(s, shift) * a >> 8) + (channel(d, shift) * (255 - a) >> 8)) << shift;
+}
+
+}  // namespace
+
+KW_PIXEL_LOOP void blendFadedRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width,
+                                 int height, std::uint8_t alpha) {
+  const std::uint32_t fade = alpha;
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(fromPitch) * y);
+    auto* out = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(toPitch) * y);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t s = in[x], d = out[x];
+      const std::uint32_t a = divide255((s >> 24) * fade);
+      const std::uint32_t blended = blendChannel(s, d, 0, a) | blendChannel(s, d, 8, a) | blendChannel(s, d, 16, a) |
+                                    ((a * 255 >> 8) + ((d >> 24) * (255 - a) >> 8)) << 24;
+      out[x] = a == 0 ? d : a == 255 ? (s & 0xffffffu) | 0xff000000u : blended;
+    }
+  }
+}
+
 }  // namespace kw::sdl

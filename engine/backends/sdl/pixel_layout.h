@@ -26,4 +26,11 @@ bool convertRgbaRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, 
 void modulateRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width, int height,
                   Color4B color, const ChannelShifts& layout);
 
+// Pixels faded to `alpha` (as modulateRows would) blended over `to` exactly as SDL's software
+// blitter blends 32-bit pixels of alpha: the colour channels and the alpha alike,
+// c = (s × a >> 8) + (d × (255 − a) >> 8), an opaque pixel copied, a clear one left out. For
+// layouts with the alpha at the top (shift 24).
+void blendFadedRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width, int height,
+                    std::uint8_t alpha);
+
 }  // namespace kw::sdl

@@ -270,6 +270,8 @@ SDL_Texture* DrawListRenderer::modulatedPixels(SDL_Texture* source, const SDL_Re
 
 // An upright copy of `from` in `source`, at its own size, modulated as `c` says.
 bool DrawListRenderer::copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c) {
+  if (blendFadedIntoFrame(source, from, c.color, static_cast<int>(c.target.x), static_cast<int>(c.target.y)))
+    return true;
   SDL_Texture* modulated = modulatedPixels(source, from, c.color);
   if (!modulated) return false;
   const SDL_Rect area{0, 0, from.w, from.h};
@@ -298,6 +300,43 @@ std::uint64_t bandsShape(const RenderPlan& plan, std::size_t first, std::size_t 
 }
 
 }  // namespace
+
+// A fading (not tinted) upright copy of `from` in `source` at its own size, its top left at
+// (x, y), blended straight into the frame's surface; false where that cannot be done (no
+// surface known, another target, a tint, pixels that cannot be read), nothing drawn.
+bool DrawListRenderer::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y) {
+  Life& life = *life_;
+  if (!frame_ || color.r != 255 || color.g != 255 || color.b != 255 || !life.locksShowPixels || !life.layout ||
+      life.layout->a != 24 || SDL_GetRenderTarget(renderer_) != nullptr)
+    return false;
+  const SDL_PixelFormat& f = *frame_->format;
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SDL_Rect viewport{0, 0, 0, 0};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (f.BytesPerPixel != 4 || f.Rmask != r || f.Gmask != g || f.Bmask != b || sx != 1 || sy != 1 || viewport.x != 0 ||
+      viewport.y != 0)
+    return false;
+  SDL_Rect area{x, y, from.w, from.h};
+  const SDL_Rect bounds{0, 0, frame_->w, frame_->h};
+  if (!SDL_IntersectRect(&area, &bounds, &area) || (clip_ && !SDL_IntersectRect(&area, clip_, &area))) return true;
+  const SDL_Rect part{from.x + area.x - x, from.y + area.y - y, area.w, area.h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(source, &part, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(renderer_);  // what SDL has queued goes under this
+  if (SDL_MUSTLOCK(frame_)) SDL_LockSurface(frame_);
+  auto* into = static_cast<std::uint8_t*>(frame_->pixels) + static_cast<std::ptrdiff_t>(frame_->pitch) * area.y +
+               static_cast<std::ptrdiff_t>(area.x) * 4;
+  blendFadedRows(static_cast<const std::uint8_t*>(pixels), pitch, into, frame_->pitch, area.w, area.h, color.a);
+  if (SDL_MUSTLOCK(frame_)) SDL_UnlockSurface(frame_);
+  SDL_UnlockTexture(source);
+  ++stats_.modulatedHere;
+  return true;
+}
 
 // The bands of one turning picture. Scaled copies that blend are slow on the software renderer
 // (each goes pixel by pixel through surfaces of its own), scaled copies that replace are fast,
@@ -410,6 +449,7 @@ void DrawListRenderer::blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Re
                      static_cast<float>(box.h)};
   const SDL_Rect whole{0, 0, box.w, box.h};
   if (!isWhite(color)) {
+    if (blendFadedIntoFrame(kept.texture, whole, color, box.x, box.y)) return;
     if (SDL_Texture* modulated = modulatedPixels(kept.texture, whole, color)) {
       SDL_RenderCopyF(renderer_, modulated, &whole, &to);
       return;

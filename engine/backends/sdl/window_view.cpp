@@ -99,11 +99,16 @@ WindowView::WindowView(const std::string& name, Size frame, SDL_Window* window, 
   if (SDL_GetRendererInfo(sdl_, &info) == 0) {
     rendererName_ = info.name ? info.name : "unknown";
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     log.write("Renderer: " + rendererName_ + ((info.flags & SDL_RENDERER_ACCELERATED) ? ", accelerated" : ", software") +
               (vsync_ ? ", vsync" : ", paced by the frame loop") + ", textures in " +
               SDL_GetPixelFormatName(renderer_->textureFormat()));
   }
   SDL_SetWindowMinimumSize(window_, 320, 200);
+}
+
+void WindowView::prepareFrame() {
+  if (software_) renderer_->drawsInto(SDL_GetWindowSurface(window_));
 }
 
 WindowView::~WindowView() {

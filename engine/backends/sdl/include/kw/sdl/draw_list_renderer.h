@@ -8,6 +8,7 @@
 #include "kw/draw_list.h"
 
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -62,6 +63,10 @@ class DrawListRenderer {
   // Pictures read from files let go of their pixels once uploaded (they are decoded again if
   // another renderer needs them); tools that read the pixels of what was drawn keep them.
   void keepPixels(bool keep) { keepPixels_ = keep; }
+  // The surface SDL's software renderer draws the frame into, where the caller knows it (the
+  // window's surface, an offscreen frame's): fading pictures are then blended into it here, a
+  // few times faster than SDL does, to the same pixels. Null: not known.
+  void drawsInto(SDL_Surface* frame) { frame_ = frame; }
 
   const RenderStats& lastFrame() const { return stats_; }
   std::size_t uploadsTotal() const { return uploadsTotal_; }
@@ -95,6 +100,7 @@ class DrawListRenderer {
   void blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Rect& box);
   SDL_Texture* modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color);
   bool copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c);
+  bool blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y);
   bool keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const;
   TextureState* stateOf(SDL_Texture* texture);
 
@@ -103,6 +109,7 @@ class DrawListRenderer {
   std::uint32_t format_ = 0;
   bool software_ = false;  // SDL's software renderer, which scales a copy on every draw
   bool keepPixels_ = false;
+  SDL_Surface* frame_ = nullptr;
   const SDL_Rect* clip_ = nullptr;  // the clip rectangle the frame has set, while it runs
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
   std::shared_ptr<Life> life_;

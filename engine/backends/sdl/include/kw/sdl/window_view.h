@@ -40,6 +40,9 @@ class WindowView final : public GLView {
   DrawListRenderer& renderer() { return *renderer_; }
   const std::string& rendererName() const { return rendererName_; }
   bool vsync() const { return vsync_; }
+  // Before each frame: SDL's software renderer draws into the window's surface, which changes
+  // with the window's size; the renderer is told which one it is now.
+  void prepareFrame();
 
   // Takes the renderer's output size as the new frame; the design resolution and its policy
   // stay as the application chose them at launch.
@@ -57,6 +60,7 @@ class WindowView final : public GLView {
   std::unique_ptr<DrawListRenderer> renderer_;
   std::string rendererName_;
   bool vsync_ = false;
+  bool software_ = false;
 };
 
 // Makes WindowViews when the application asks the engine for its view.
