@@ -26,7 +26,8 @@ SDL_Texture* FillTile::of(SDL_Renderer* renderer, std::uint32_t format, const Ch
   const std::uint32_t value = std::uint32_t{color.r} << layout.r | std::uint32_t{color.g} << layout.g |
                               std::uint32_t{color.b} << layout.b | std::uint32_t{color.a} << layout.a;
   for (int y = 0; y < height_; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(pitch) * y);
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(pitch) * y);
     std::fill(row, row + width_, value);
   }
   SDL_UnlockTexture(texture_);

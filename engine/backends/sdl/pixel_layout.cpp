@@ -38,8 +38,8 @@ std::optional<ChannelShifts> channelShifts(std::uint32_t format) {
   return s;
 }
 
-KW_PIXEL_LOOP bool convertRgbaRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width, int height,
-                     const ChannelShifts& layout) {
+KW_PIXEL_LOOP bool convertRgbaRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width,
+                                   int height, const ChannelShifts& layout) {
   const ChannelShifts at = layout;  // copied so that the compiler need not read it again after every store
   std::uint32_t alphas = 0xff;
   for (int y = 0; y < height; ++y) {

@@ -1,0 +1,121 @@
+// Modulated pictures and translucent fills on SDL's software renderer, whose own modulated
+// blending and fills go pixel by pixel in a generic path three to six times slower than its
+// plain blending: the renderer modulates the pixels itself and blends them plainly, or blends a
+// fading picture straight into the frame with SDL's own arithmetic.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "kw/sdl/draw_list_renderer.h"
+#include "pixel_layout.h"
+#include "plan_calls.h"
+#include "renderer_life.h"
+
+namespace kw::sdl {
+
+// Translucent fills on the software renderer are blended in as strips of a texture of their
+// colour; SDL rounds that blending a level or two differently from its own fills.
+void DrawListRenderer::makeFill(const RenderCommand& c, const SDL_Rect& visible) {
+  constexpr int kTileRows = 32;
+  SDL_Rect area{};
+  if (software_ && life_->layout && c.color.a < 255 && SDL_IntersectRect(&c.rect, &visible, &area)) {
+    if (SDL_Texture* tile = life_->fillTile.of(renderer_, format_, *life_->layout, c.color, area.w,
+                                               std::min(area.h, kTileRows))) {
+      for (int y = area.y; y < area.y + area.h; y += kTileRows) {
+        const int rows = std::min(kTileRows, area.y + area.h - y);
+        const SDL_Rect from{0, 0, area.w, rows}, to{area.x, y, area.w, rows};
+        SDL_RenderCopy(renderer_, tile, &from, &to);
+      }
+      return;
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+  SDL_RenderFillRect(renderer_, &c.rect);
+}
+
+// SDL's software renderer modulates pixel by pixel in a generic path several times slower than
+// its plain blending; so the pixels of a modulated copy are modulated here, into a streaming
+// scratch texture, and blended in plainly. They come out as SDL's own but for its rounding (a
+// level or two in a channel). The `from` rectangle of `source` (with no source, of the
+// renderer's target) modulated by `color`, at the scratch texture's top left; null where the
+// pixels cannot be read.
+SDL_Texture* DrawListRenderer::modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color) {
+  Life& life = *life_;
+  if (!life.locksShowPixels || !life.layout || from.w <= 0 || from.h <= 0) return nullptr;
+  SDL_Texture* out = life.modulated.ofSize(renderer_, format_, from.w, from.h);
+  const SDL_Rect area{0, 0, from.w, from.h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!out || SDL_LockTexture(out, &area, &pixels, &pitch) != 0) return nullptr;
+  auto* to = static_cast<std::uint8_t*>(pixels);
+  bool read = false;
+  if (source) {
+    void* sourcePixels = nullptr;
+    int sourcePitch = 0;
+    if (SDL_LockTexture(source, &from, &sourcePixels, &sourcePitch) == 0) {
+      modulateRows(static_cast<const std::uint8_t*>(sourcePixels), sourcePitch, to, pitch, from.w, from.h, color,
+                   *life.layout);
+      SDL_UnlockTexture(source);
+      read = true;
+    }
+  } else if (SDL_RenderReadPixels(renderer_, &from, format_, pixels, pitch) == 0) {
+    modulateRows(to, pitch, to, pitch, from.w, from.h, color, *life.layout);
+    read = true;
+  }
+  SDL_UnlockTexture(out);
+  if (!read) return nullptr;
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  ++stats_.modulatedHere;
+  return out;
+}
+
+// An upright copy of `from` in `source`, at its own size, modulated as `c` says.
+bool DrawListRenderer::copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c) {
+  if (blendFadedIntoFrame(source, from, c.color, static_cast<int>(c.target.x), static_cast<int>(c.target.y)))
+    return true;
+  SDL_Texture* modulated = modulatedPixels(source, from, c.color);
+  if (!modulated) return false;
+  const SDL_Rect area{0, 0, from.w, from.h};
+  SDL_RenderCopyF(renderer_, modulated, &area, &c.target);
+  return true;
+}
+
+// A fading (not tinted) upright copy of `from` in `source` at its own size, its top left at
+// (x, y), blended straight into the frame's surface; false where that cannot be done (no
+// surface known, another target, a tint, pixels that cannot be read), nothing drawn.
+bool DrawListRenderer::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y) {
+  Life& life = *life_;
+  if (!frame_ || color.r != 255 || color.g != 255 || color.b != 255 || !life.locksShowPixels || !life.layout ||
+      life.layout->a != 24 || SDL_GetRenderTarget(renderer_) != nullptr)
+    return false;
+  const SDL_PixelFormat& f = *frame_->format;
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SDL_Rect viewport{0, 0, 0, 0};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (f.BytesPerPixel != 4 || f.Rmask != r || f.Gmask != g || f.Bmask != b || sx != 1 || sy != 1 || viewport.x != 0 ||
+      viewport.y != 0)
+    return false;
+  SDL_Rect area{x, y, from.w, from.h};
+  const SDL_Rect bounds{0, 0, frame_->w, frame_->h};
+  if (!SDL_IntersectRect(&area, &bounds, &area) || (clip_ && !SDL_IntersectRect(&area, clip_, &area))) return true;
+  const SDL_Rect part{from.x + area.x - x, from.y + area.y - y, area.w, area.h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(source, &part, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(renderer_);  // what SDL has queued goes under this
+  if (SDL_MUSTLOCK(frame_)) SDL_LockSurface(frame_);
+  auto* into = static_cast<std::uint8_t*>(frame_->pixels) + static_cast<std::ptrdiff_t>(frame_->pitch) * area.y +
+               static_cast<std::ptrdiff_t>(area.x) * 4;
+  blendFadedRows(static_cast<const std::uint8_t*>(pixels), pitch, into, frame_->pitch, area.w, area.h, color.a);
+  if (SDL_MUSTLOCK(frame_)) SDL_UnlockSurface(frame_);
+  SDL_UnlockTexture(source);
+  ++stats_.modulatedHere;
+  return true;
+}
+
+}  // namespace kw::sdl
