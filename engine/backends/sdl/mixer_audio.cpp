@@ -35,7 +35,9 @@ MixerAudio::MixerAudio(Log& log, Resolver resolve) : log_(log), resolve_(std::mo
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     log_.writeOnce("audio:device", std::string("No sound device (") + Mix_GetError() + "); running silent");
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL's audio stays up until this object goes: quitting it waits for its device-watching
+    // thread (up to a tenth of a second with ALSA), which the first frame should not.
+    silentButUp_ = true;
     return;
   }
   open_ = true;
@@ -43,6 +45,7 @@ MixerAudio::MixerAudio(Log& log, Resolver resolve) : log_(log), resolve_(std::mo
 }
 
 MixerAudio::~MixerAudio() {
+  if (silentButUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();

@@ -57,6 +57,7 @@ class MixerAudio final : public AudioEngine {
   Log& log_;
   Resolver resolve_;
   bool open_ = false;
+  bool silentButUp_ = false;  // no device opened, but SDL's audio is up (quit with this object)
   std::map<std::string, _Mix_Music*> music_;
   std::string currentMusic_;
   float musicVolume_ = 1.0f;
