@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "kw/sdl/draw_list_renderer.h"
 #include "pixel_layout.h"
@@ -81,24 +82,23 @@ bool DrawListRenderer::copyModulated(SDL_Texture* source, const SDL_Rect& from, 
   return true;
 }
 
+void DrawListRenderer::drawsInto(SDL_Surface* frame) {
+  frame_ = nullptr;
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  const std::optional<ChannelShifts>& layout = life_->layout;
+  if (!frame || !layout || layout->a != 24 || !SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a)) return;
+  const SDL_PixelFormat& f = *frame->format;
+  if (f.BytesPerPixel == 4 && f.Rmask == r && f.Gmask == g && f.Bmask == b) frame_ = frame;
+}
+
 // A fading (not tinted) upright copy of `from` in `source` at its own size, its top left at
 // (x, y), blended straight into the frame's surface; false where that cannot be done (no
 // surface known, another target, a tint, pixels that cannot be read), nothing drawn.
 bool DrawListRenderer::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y) {
   Life& life = *life_;
-  if (!frame_ || color.r != 255 || color.g != 255 || color.b != 255 || !life.locksShowPixels || !life.layout ||
-      life.layout->a != 24 || SDL_GetRenderTarget(renderer_) != nullptr)
-    return false;
-  const SDL_PixelFormat& f = *frame_->format;
-  int bpp = 0;
-  Uint32 r = 0, g = 0, b = 0, a = 0;
-  SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a);
-  float sx = 1, sy = 1;
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  SDL_Rect viewport{0, 0, 0, 0};
-  SDL_RenderGetViewport(renderer_, &viewport);
-  if (f.BytesPerPixel != 4 || f.Rmask != r || f.Gmask != g || f.Bmask != b || sx != 1 || sy != 1 || viewport.x != 0 ||
-      viewport.y != 0)
+  if (!frame_ || color.r != 255 || color.g != 255 || color.b != 255 || !life.locksShowPixels ||
+      SDL_GetRenderTarget(renderer_) != nullptr || !drawsPixelForPixel())
     return false;
   SDL_Rect area{x, y, from.w, from.h};
   const SDL_Rect bounds{0, 0, frame_->w, frame_->h};

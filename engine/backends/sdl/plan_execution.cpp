@@ -134,12 +134,17 @@ bool DrawListRenderer::keepsScaledCopy(const RenderCommand& c, const SDL_Rect& v
   const SDL_Rect target = targetRect(c);
   const bool mirrored = c.flip != SDL_FLIP_NONE;
   if (!mirrored && target.w == c.rect.w && target.h == c.rect.h) return false;
+  if (!drawsPixelForPixel()) return false;
+  return mirrored || contains(visible, target) || !contains(screen, target);
+}
+
+// Target pixels are the plan's: no scale and no viewport offset set on the renderer.
+bool DrawListRenderer::drawsPixelForPixel() const {
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   SDL_Rect viewport{0, 0, 0, 0};
   SDL_RenderGetViewport(renderer_, &viewport);
-  if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return false;
-  return mirrored || contains(visible, target) || !contains(screen, target);
+  return sx == 1 && sy == 1 && viewport.x == 0 && viewport.y == 0;
 }
 
 void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) {

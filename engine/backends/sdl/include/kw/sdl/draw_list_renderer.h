@@ -66,7 +66,7 @@ class DrawListRenderer {
   // The surface SDL's software renderer draws the frame into, where the caller knows it (the
   // window's surface, an offscreen frame's): fading pictures are then blended into it here, a
   // few times faster than SDL does, to the same pixels. Null: not known.
-  void drawsInto(SDL_Surface* frame) { frame_ = frame; }
+  void drawsInto(SDL_Surface* frame);
 
   const RenderStats& lastFrame() const { return stats_; }
   std::size_t uploadsTotal() const { return uploadsTotal_; }
@@ -102,6 +102,7 @@ class DrawListRenderer {
   bool copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c);
   bool blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y);
   bool keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const;
+  bool drawsPixelForPixel() const;
   TextureState* stateOf(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
@@ -109,7 +110,7 @@ class DrawListRenderer {
   std::uint32_t format_ = 0;
   bool software_ = false;  // SDL's software renderer, which scales a copy on every draw
   bool keepPixels_ = false;
-  SDL_Surface* frame_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // set only when its pixels are in the textures' layout
   const SDL_Rect* clip_ = nullptr;  // the clip rectangle the frame has set, while it runs
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
   std::shared_ptr<Life> life_;
