@@ -7,39 +7,34 @@ namespace kw::sdl {
 
 SDL_Texture* FillTile::of(SDL_Renderer* renderer, std::uint32_t format, const ChannelShifts& layout, Color4B color,
                           int width, int height) {
-  if (!texture_ || width > width_ || height > height_) {
-    release();
-    width_ = std::max(width, width_);
-    height_ = std::max(height, height_);
-    texture_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-    if (!texture_) {
-      width_ = height_ = 0;
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-  }
+  SDL_Texture* tile = texture_.ofSize(renderer, format, width, height);
+  if (!tile) return nullptr;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(tile, nullptr, nullptr, &w, &h) != 0) return nullptr;
   const bool same = color_.r == color.r && color_.g == color.g && color_.b == color.b && color_.a == color.a;
-  if (filled_ && same) return texture_;
+  if (tile == filled_ && w == filledWidth_ && h == filledHeight_ && same) return tile;
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return nullptr;
+  if (SDL_LockTexture(tile, nullptr, &pixels, &pitch) != 0) return nullptr;
   const std::uint32_t value = std::uint32_t{color.r} << layout.r | std::uint32_t{color.g} << layout.g |
                               std::uint32_t{color.b} << layout.b | std::uint32_t{color.a} << layout.a;
-  for (int y = 0; y < height_; ++y) {
+  for (int y = 0; y < h; ++y) {
     auto* row =
         reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(pitch) * y);
-    std::fill(row, row + width_, value);
+    std::fill(row, row + w, value);
   }
-  SDL_UnlockTexture(texture_);
+  SDL_UnlockTexture(tile);
+  SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+  filled_ = tile;
+  filledWidth_ = w;
+  filledHeight_ = h;
   color_ = color;
-  filled_ = true;
-  return texture_;
+  return tile;
 }
 
 void FillTile::release() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  filled_ = false;
+  texture_.release();
+  filled_ = nullptr;
 }
 
 }  // namespace kw::sdl

@@ -6,6 +6,7 @@
 
 #include "kw/draw_list.h"
 #include "pixel_layout.h"
+#include "scratch_texture.h"
 
 namespace kw::sdl {
 
@@ -14,11 +15,6 @@ namespace kw::sdl {
 // blending a texture of the same colour in, strip after strip.
 class FillTile {
  public:
-  FillTile() = default;
-  ~FillTile() { release(); }
-  FillTile(const FillTile&) = delete;
-  FillTile& operator=(const FillTile&) = delete;
-
   // At least width × height pixels of `color`, blended, unmodulated; null when SDL cannot
   // make it.
   SDL_Texture* of(SDL_Renderer* renderer, std::uint32_t format, const ChannelShifts& layout, Color4B color, int width,
@@ -26,10 +22,12 @@ class FillTile {
   void release();
 
  private:
-  SDL_Texture* texture_ = nullptr;
-  int width_ = 0, height_ = 0;
+  ScratchTexture texture_{SDL_TEXTUREACCESS_STREAMING};
+  // The texture last filled, with color_; its size too, since a texture grown may come back
+  // at the same address.
+  SDL_Texture* filled_ = nullptr;
+  int filledWidth_ = 0, filledHeight_ = 0;
   Color4B color_;
-  bool filled_ = false;
 };
 
 }  // namespace kw::sdl
