@@ -28,12 +28,13 @@ float panelScale(kw::Size visible, kw::Size panel) {
   return std::clamp(std::min(fitWidth, fitHeight), 0.01f, 1.0f);
 }
 
-// Twice the picture, or more where that would leave an edge of the screen uncovered. The lock
-// shakes sideways as a whole, so the backdrop reaches past the left and right edges by the
-// shake's distance and no edge is uncovered while it moves.
-float backdropScale(kw::Size visible, kw::Size picture, float shake) {
+// Twice the picture, or more where that would leave an edge of the screen uncovered. It reaches
+// past every edge by at least the distance the lock shakes sideways, so that no edge is bare
+// while it moves, and so that the menu's buttons in the corners, which stand a little past the
+// edges, are covered whole.
+float backdropScale(kw::Size visible, kw::Size picture, float reach) {
   if (picture.width <= 0 || picture.height <= 0) return 2;
-  return std::max({2.0f, (visible.width + 2 * shake) / picture.width, visible.height / picture.height});
+  return std::max({2.0f, (visible.width + 2 * reach) / picture.width, (visible.height + 2 * reach) / picture.height});
 }
 
 kw::Size scaled(kw::Size size, float scale) { return {scale * size.width, scale * size.height}; }

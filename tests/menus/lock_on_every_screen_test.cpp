@@ -155,7 +155,9 @@ TEST_P(LockOnEveryScreen, ATapAnywhereAroundThePanelClosesTheLockAndReachesNothi
     const kw::Vec2 other = centreOf(target == 2 ? static_cast<kw::Node&>(*menu().showcaseButton) : *menu().infoButton);
     const kw::Vec2 own = centreOf(target == 2 ? static_cast<kw::Node&>(*menu().infoButton) : *menu().showcaseButton);
     const kw::Vec2 points[] = {other,      own,           {1, 1},    {W - 1, 1},    {1, H - 1},    {W - 1, H - 1},
-                               {W / 2, 1}, {W / 2, H - 1}, {1, H / 2}, {W - 1, H / 2}, {W / 2, H - 5}, {W / 2, 5}};
+                               {W / 2, 1}, {W / 2, H - 1}, {1, H / 2}, {W - 1, H / 2}, {W / 2, H - 5}, {W / 2, 5},
+                               // Just past the corners, where the showcase button reaches.
+                               {-5, -5},   {-5, H + 5}};
     for (const kw::Vec2 point : points) {
       SCOPED_TRACE("target " + std::to_string(target) + " tap at " + std::to_string(point.x) + ", " +
                    std::to_string(point.y));
