@@ -1,0 +1,94 @@
+#include "kw/picture_header.h"
+
+#include <array>
+
+namespace kw {
+namespace {
+
+// More segments before the frame than any encoder writes (a few application segments, the
+// tables); past that the file is not one we want.
+constexpr int kMaxJpegSegments = 512;
+
+std::uint32_t bigEndian32(const std::uint8_t* b) {
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+std::uint32_t bigEndian16(const std::uint8_t* b) { return (std::uint32_t{b[0]} << 8) | b[1]; }
+
+PictureHeader failed(PictureHeader::Format format, const char* why) {
+  PictureHeader header;
+  header.format = format;
+  header.error = why;
+  return header;
+}
+
+// Signature, then the IHDR chunk, which must come first: length 13, "IHDR", width, height.
+PictureHeader readPng(ByteSource& source) {
+  std::array<std::uint8_t, 24> b{};
+  if (source.readAt(0, b.data(), b.size()) != b.size()) return failed(PictureHeader::Format::png, "the PNG header is cut short");
+  static constexpr std::array<std::uint8_t, 8> kIhdr{0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (std::size_t i = 0; i < kIhdr.size(); ++i) {
+    if (b[8 + i] != kIhdr[i]) return failed(PictureHeader::Format::png, "the PNG does not start with its header chunk");
+  }
+  PictureHeader header;
+  header.format = PictureHeader::Format::png;
+  header.width = bigEndian32(&b[16]);
+  header.height = bigEndian32(&b[20]);
+  return header;
+}
+
+// Start-of-frame markers: every SOFn but the huffman table (C4), the reserved C8 and the
+// arithmetic conditioning (CC) markers that share their range.
+bool isStartOfFrame(std::uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Markers that stand alone, without a length: TEM and the restart markers.
+bool standsAlone(std::uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+
+PictureHeader readJpeg(ByteSource& source) {
+  constexpr auto kJpeg = PictureHeader::Format::jpeg;
+  std::uint64_t at = 2;  // past the start-of-image marker
+  for (int segment = 0; segment < kMaxJpegSegments; ++segment) {
+    std::array<std::uint8_t, 2> marker{};
+    if (source.readAt(at, marker.data(), 2) != 2) return failed(kJpeg, "the JPEG ends before its frame header");
+    if (marker[0] != 0xFF) return failed(kJpeg, "the JPEG's segments are broken");
+    if (marker[1] == 0xFF) {  // fill byte before a marker
+      at += 1;
+      continue;
+    }
+    at += 2;
+    if (standsAlone(marker[1])) continue;
+    if (marker[1] == 0xD8 || marker[1] == 0xD9 || marker[1] == 0xDA || marker[1] == 0x00) {
+      return failed(kJpeg, "the JPEG has no frame header before its image data");
+    }
+    std::array<std::uint8_t, 7> b{};  // length, then (for a frame) precision, height, width
+    const std::size_t got = source.readAt(at, b.data(), b.size());
+    if (got < 2) return failed(kJpeg, "the JPEG ends before its frame header");
+    const std::uint32_t length = bigEndian16(b.data());
+    if (length < 2) return failed(kJpeg, "the JPEG's segments are broken");
+    if (isStartOfFrame(marker[1])) {
+      if (got < b.size() || length < b.size()) return failed(kJpeg, "the JPEG's frame header is cut short");
+      PictureHeader header;
+      header.format = kJpeg;
+      header.height = bigEndian16(&b[3]);
+      header.width = bigEndian16(&b[5]);
+      if (header.height == 0) return failed(kJpeg, "the JPEG does not give its height in its frame header");
+      return header;
+    }
+    at += length;
+  }
+  return failed(kJpeg, "the JPEG has too many segments before its frame header");
+}
+
+}  // namespace
+
+PictureHeader readPictureHeader(ByteSource& source) {
+  std::array<std::uint8_t, 8> magic{};
+  const std::size_t got = source.readAt(0, magic.data(), magic.size());
+  static constexpr std::array<std::uint8_t, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (got == magic.size() && magic == kPng) return readPng(source);
+  if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) return readJpeg(source);
+  return failed(PictureHeader::Format::unknown, "it is neither a PNG nor a JPEG picture");
+}
+
+}  // namespace kw
