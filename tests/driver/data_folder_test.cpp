@@ -40,11 +40,7 @@ std::vector<json> replies(const std::string& out) {
 
 class DataFolder : public testing::Test {
  protected:
-  DataFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kw-data-folder-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    fs::create_directories(data_);
-  }
+  DataFolder() { fs::create_directories(data_); }
   ~DataFolder() override { fs::remove_all(root_); }
 
   // Every name in the data folder with its kind and (for files) its contents.
@@ -58,7 +54,12 @@ class DataFolder : public testing::Test {
     return result;
   }
 
-  fs::path root_;
+  static fs::path makeFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kw-data-folder-XXXXXX").string();
+    return mkdtemp(pattern.data());
+  }
+
+  fs::path root_ = makeFolder();
   fs::path data_ = root_ / "data";
 };
 

@@ -32,10 +32,6 @@ std::string slurp(const fs::path& file) {
 
 class AnalyticsLog : public testing::Test {
  protected:
-  AnalyticsLog() {
-    std::string pattern = (fs::temp_directory_path() / "kw-analytics-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-  }
   ~AnalyticsLog() override { fs::remove_all(root_); }
 
   void play(kw::sdl::JsonLinesAnalytics& analytics) {
@@ -44,7 +40,12 @@ class AnalyticsLog : public testing::Test {
     analytics.logEvent("SELECTION SCREEN", "button tap", "FRUITS tapped", 0);
   }
 
-  fs::path root_;
+  static fs::path makeFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kw-analytics-XXXXXX").string();
+    return mkdtemp(pattern.data());
+  }
+
+  fs::path root_ = makeFolder();
   fs::path file_ = root_ / "data" / "analytics.jsonl";
   RecordingLog log_;
 };
