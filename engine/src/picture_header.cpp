@@ -1,6 +1,7 @@
 #include "kw/picture_header.h"
 
 #include <array>
+#include <cstdint>
 
 namespace kw {
 namespace {
@@ -13,6 +14,10 @@ std::uint32_t bigEndian32(const std::uint8_t* b) {
   return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
 }
 std::uint32_t bigEndian16(const std::uint8_t* b) { return (std::uint32_t{b[0]} << 8) | b[1]; }
+std::uint32_t littleEndian32(const std::uint8_t* b) {
+  return (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[1]} << 8) | b[0];
+}
+std::uint32_t littleEndian16(const std::uint8_t* b) { return (std::uint32_t{b[1]} << 8) | b[0]; }
 
 PictureHeader failed(PictureHeader::Format format, const char* why) {
   PictureHeader header;
@@ -80,6 +85,29 @@ PictureHeader readJpeg(ByteSource& source) {
   return failed(kJpeg, "the JPEG has too many segments before its frame header");
 }
 
+// The file header, then the size of the bitmap header: 12 for the old OS/2 one (16-bit sizes),
+// more for the others (32-bit sizes; a negative height means rows top to bottom).
+PictureHeader readBmp(ByteSource& source) {
+  constexpr auto kBmp = PictureHeader::Format::bmp;
+  std::array<std::uint8_t, 26> b{};
+  const std::size_t got = source.readAt(0, b.data(), b.size());
+  if (got < 22) return failed(kBmp, "the BMP header is cut short");
+  PictureHeader header;
+  header.format = kBmp;
+  if (littleEndian32(&b[14]) == 12) {
+    header.width = littleEndian16(&b[18]);
+    header.height = littleEndian16(&b[20]);
+    return header;
+  }
+  if (got < b.size()) return failed(kBmp, "the BMP header is cut short");
+  const auto width = static_cast<std::int32_t>(littleEndian32(&b[18]));
+  const auto height = static_cast<std::int32_t>(littleEndian32(&b[22]));
+  if (width <= 0 || height == INT32_MIN) return failed(kBmp, "the BMP declares an impossible size");
+  header.width = static_cast<std::uint32_t>(width);
+  header.height = static_cast<std::uint32_t>(height < 0 ? -height : height);
+  return header;
+}
+
 }  // namespace
 
 PictureHeader readPictureHeader(ByteSource& source) {
@@ -88,7 +116,8 @@ PictureHeader readPictureHeader(ByteSource& source) {
   static constexpr std::array<std::uint8_t, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (got == magic.size() && magic == kPng) return readPng(source);
   if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) return readJpeg(source);
-  return failed(PictureHeader::Format::unknown, "it is neither a PNG nor a JPEG picture");
+  if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') return readBmp(source);
+  return failed(PictureHeader::Format::unknown, "it is not a PNG, JPEG or BMP picture");
 }
 
 }  // namespace kw

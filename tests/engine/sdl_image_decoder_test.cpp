@@ -66,6 +66,18 @@ std::string jpegHeader(std::uint16_t width, std::uint16_t height) {
   return jpeg;
 }
 
+// A bitmap header declaring the given size, with no pixels after it.
+std::string bmpHeader(std::int32_t width, std::int32_t height) {
+  std::string bmp = "BM";
+  const auto u32 = [&bmp](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  u32(54), u32(0), u32(54), u32(40), u32(static_cast<std::uint32_t>(width)), u32(static_cast<std::uint32_t>(height));
+  bmp += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits
+  for (int i = 0; i < 6; ++i) u32(0);
+  return bmp;
+}
+
 // SDL's allocations, watched: the largest asked for, and any over a ceiling refused (so that a
 // decoder that would take gigabytes fails instead of taking them).
 class AllocationWatch {
@@ -170,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OversizedPicture{"huge.png", [] { return kwtest::blackPng(30000, 30000); }, "30000x30000"},
                     OversizedPicture{"wide.png", [] { return kwtest::blackPng(kw::kMaxPictureSide + 1, 1); }, "8193x1"},
                     OversizedPicture{"many.png", [] { return kwtest::blackPng(4097, 4097); }, "4097x4097"},
-                    OversizedPicture{"huge.jpg", [] { return jpegHeader(30000, 30000); }, "30000x30000"}),
+                    OversizedPicture{"huge.jpg", [] { return jpegHeader(30000, 30000); }, "30000x30000"},
+                    OversizedPicture{"huge.bmp", [] { return bmpHeader(30000, -30000); }, "30000x30000"}),
     [](const testing::TestParamInfo<OversizedPicture>& row) {
       std::string name = row.param.label;
       name[name.find('.')] = '_';

@@ -48,7 +48,14 @@ const char* checkedFormat(SDL_RWops* stream, std::string& why) {
     why = pictureTooLargeReason(header.width, header.height);
     return nullptr;
   }
-  return header.format == PictureHeader::Format::png ? "PNG" : "JPG";
+  switch (header.format) {
+    case PictureHeader::Format::png: return "PNG";
+    case PictureHeader::Format::jpeg: return "JPG";
+    case PictureHeader::Format::bmp: return "BMP";
+    case PictureHeader::Format::unknown: break;
+  }
+  why = header.error;
+  return nullptr;
 }
 
 std::shared_ptr<const Image> copyPixels(SDL_Surface* surface) {

@@ -16,14 +16,15 @@ class ByteSource {
 
 // What a picture file says about itself before any pixel is decoded.
 struct PictureHeader {
-  enum class Format { unknown, png, jpeg };
+  enum class Format { unknown, png, jpeg, bmp };
   Format format = Format::unknown;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string error;  // set when the size could not be read
 };
 
-// Reads the size a PNG (its IHDR chunk) or a JPEG (its first start-of-frame segment) declares.
+// Reads the size a PNG (its IHDR chunk), a JPEG (its first start-of-frame segment) or a BMP
+// (its bitmap header) declares.
 // Reads only the few bytes of the headers; a JPEG's other segments are stepped over, at most a
 // few hundred of them, so that no file makes this read or loop for long.
 PictureHeader readPictureHeader(ByteSource& source);
