@@ -43,7 +43,7 @@ void JsonLinesAnalytics::append(const std::string& what,
     std::error_code error;
     fd_ = openForAppending(file_, error);
     if (fd_ < 0) {
-      // A link, a FIFO or a device in its place is left alone, and so are the lines.
+      // A link, a FIFO or a device in its place is left alone and not tried again.
       refused_ = error == FileError::notRegular;
       log_.writeOnce("analytics:" + file_.string(),
                      "Cannot write the analytics log " + file_.string() + " (" + error.message() + ")");
@@ -54,7 +54,8 @@ void JsonLinesAnalytics::append(const std::string& what,
   for (const auto& [key, text] : fields) line[key] = text;
   if (value) line["value"] = *value;
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
-  // One write per line, so that the lines of two processes never interleave mid-line.
+  // The whole line in one appending write, so that lines of two processes never mix; the loop
+  // only finishes a write that a signal cut short.
   std::string_view rest = text;
   while (!rest.empty()) {
     const ssize_t written = ::write(fd_, rest.data(), rest.size());
