@@ -104,6 +104,37 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecialStore{"linkToDevZero", [](const fs::path& store) { fs::create_symlink("/dev/zero", store); }}),
     [](const testing::TestParamInfo<SpecialStore>& row) { return std::string(row.param.label); });
 
+class DataFolderSpecialAnalytics : public DataFolder, public testing::WithParamInterface<SpecialStore> {};
+
+// The window appends to analytics.jsonl: a FIFO there must not hold up its first frame, and a
+// link must not lead its lines elsewhere.
+TEST_P(DataFolderSpecialAnalytics, NeitherHoldsUpTheWindowNorIsWrittenThrough) {
+  const fs::path log = data_ / "analytics.jsonl";
+  GetParam().make(log);
+  const kwtest::BoundedRun run =
+      kwtest::runBounded({KINDERWINK_EXE, "--data-dir", data_.string(), "--first-frame-time"}, "", kDeadline);
+  ASSERT_FALSE(run.timedOut) << "the window hung; its log:\n" << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("first-frame "));
+  EXPECT_THAT(run.err, HasSubstr("Cannot write the analytics log"));
+  EXPECT_EQ(slurp(root_ / "outside.txt"), "a file of the user's\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFolder, DataFolderSpecialAnalytics,
+    testing::Values(SpecialStore{"fifo",
+                                 [](const fs::path& log) {
+                                   std::ofstream(log.parent_path().parent_path() / "outside.txt") << "a file of the user's\n";
+                                   ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+                                 }},
+                    SpecialStore{"linkToAFileOutside",
+                                 [](const fs::path& log) {
+                                   const fs::path outside = log.parent_path().parent_path() / "outside.txt";
+                                   std::ofstream(outside) << "a file of the user's\n";
+                                   fs::create_symlink(outside, log);
+                                 }}),
+    [](const testing::TestParamInfo<SpecialStore>& row) { return std::string(row.param.label); });
+
 // One program writes a data folder at a time: a second one, window or driver, says so and
 // leaves, touching nothing; the first plays on.
 TEST_F(DataFolder, ASecondProgramOnTheSameFolderSaysSoAndLeavesItAlone) {
