@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "kw/file_system.h"
@@ -106,6 +107,7 @@ TEST(ConcurrentSaves, TwoWritersAndAReaderOnOneFolderNeverFailOrTearTheStore) {
     complaints.insert(complaints.end(), log.lines.begin(), log.lines.end());
   }
   for (Writer& w : writers) waitpid(w.pid, &w.status, 0);
+  std::cout << "2 writers x " << saves << " saves; the store opened " << opens << " times meanwhile" << std::endl;
 
   for (std::size_t i = 0; i < writers.size(); ++i) {
     SCOPED_TRACE("writer " + std::to_string(i + 1));
