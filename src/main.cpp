@@ -8,6 +8,7 @@
 #include "ad_placeholders.h"
 #include "app/app_shell.h"
 #include "command_line.h"
+#include "kw/folder_lock.h"
 #include "kw/headless/driver.h"
 #include "kw/memory_policy.h"
 #include "kw/sdl/desktop_runtime.h"
@@ -28,7 +29,32 @@ class OffscreenScreenshots final : public kw::headless::Screenshooter {
   kw::sdl::FrameCapture capture_;
 };
 
+// The exit status of a second program started on a data folder that one already uses.
+constexpr int kAlreadyRunning = 3;
+
+// One program at a time writes a data folder. False (and said why) when another one has it; a
+// folder that cannot be locked (read-only, say) is used all the same, with a warning.
+bool holdDataFolder(const std::filesystem::path& folder, std::unique_ptr<kw::FolderLock>& lock) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  lock = std::make_unique<kw::FolderLock>(folder / "kinderwink.lock");
+  switch (lock->state()) {
+    case kw::FolderLock::State::held: return true;
+    case kw::FolderLock::State::heldElsewhere:
+      std::fprintf(stderr, "kinderwink: the game is already running with the data folder %s\n", folder.c_str());
+      return false;
+    case kw::FolderLock::State::unavailable:
+      std::fprintf(stderr, "kinderwink: cannot lock the data folder %s (%s); going on without the lock\n",
+                   folder.c_str(), lock->error().message().c_str());
+      return true;
+  }
+  return true;
+}
+
 int runDriver(const kinderwink::LaunchOptions& options) {
+  // The driver's own temporary folder is nobody else's; a folder it is given may be.
+  std::unique_ptr<kw::FolderLock> lock;
+  if (!options.dataDir.empty() && !holdDataFolder(options.dataDir, lock)) return kAlreadyRunning;
   kw::headless::DriverOptions d;
   if (options.frame) d.frame = *options.frame;
   d.seed = options.seed.value_or(1);
@@ -60,6 +86,8 @@ int runWindow(const kinderwink::LaunchOptions& options) {
   if (options.frame) d.window.frame = *options.frame;
   d.window.fullscreen = options.fullscreen;
   d.dataDir = options.dataDir.empty() ? kw::sdl::xdgDataHome() / "kinderwink" : options.dataDir;
+  std::unique_ptr<kw::FolderLock> lock;
+  if (!holdDataFolder(d.dataDir, lock)) return kAlreadyRunning;
   d.resourceRoot = kinderwink::findResourceRoot(options.resources);
   d.seed = options.seed;
   if (options.screenshotAfter) {
