@@ -1,10 +1,31 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "driver_process.h"
+#include "screen_tree.h"
 
+using kwtest::ScreenTree;
 using nlohmann::json;
+using testing::HasSubstr;
 
 namespace {
+
+ScreenTree treeOf(kwtest::DriverProcess& driver) { return ScreenTree(driver.send(json{{"cmd", "tree"}})["tree"]); }
+
+// From the splash to the main menu.
+void reachTheMainMenu(kwtest::DriverProcess& driver) {
+  driver.send(json{{"cmd", "advance"}, {"seconds", 2.0}});
+  ASSERT_EQ(treeOf(driver).layerType(), "MainMenuScene");
+}
+
+bool holds(const json& events, const json& wanted) {
+  for (const json& e : events) {
+    bool all = true;
+    for (const auto& [key, value] : wanted.items()) all = all && e.contains(key) && e[key] == value;
+    if (all) return true;
+  }
+  return false;
+}
 
 TEST(Driver, AnswersEveryCommandInOrderAndQuitsCleanly) {
   kwtest::DriverProcess driver;
@@ -85,6 +106,73 @@ TEST(Driver, TheDataFolderKeepsTheStoreBetweenRuns) {
     EXPECT_TRUE(driver.send(json{{"cmd", "quit"}})["ok"]);
     EXPECT_EQ(driver.wait(), 0);
   }
+}
+
+// The back key on the main menu ends the game. The command it came with is answered, and what
+// happened up to the end (the click, the end itself, the saved store) can still be read.
+TEST(DriverAfterTheEnd, TheEndingCommandIsAnsweredAndWhatHappenedStaysReadable) {
+  for (const bool endByQuit : {true, false}) {
+    SCOPED_TRACE(endByQuit ? "ended by quit" : "ended by the end of the input");
+    kwtest::DriverProcess driver;
+    reachTheMainMenu(driver);
+    ASSERT_FALSE(driver.send(json{{"cmd", "events"}}).contains("ended")) << "the game has not ended yet";
+
+    json r = driver.send(json{{"cmd", "key"}, {"code", 6}});
+    EXPECT_TRUE(r["ok"]);
+    EXPECT_EQ(r["ended"], true);
+
+    r = driver.send(json{{"cmd", "events"}});
+    EXPECT_TRUE(r["ok"]);
+    EXPECT_EQ(r["ended"], true);
+    EXPECT_TRUE(holds(r["events"], {{"kind", "scene"}, {"op", "end"}}));
+    EXPECT_TRUE(holds(r["events"], {{"kind", "audio"}, {"op", "effect"}}));
+    EXPECT_TRUE(holds(r["events"], {{"kind", "store"}, {"op", "flush"}}));
+
+    r = driver.send(json{{"cmd", "store"}});
+    EXPECT_TRUE(r["ok"]);
+    EXPECT_EQ(r["values"]["kidozCounter-Completed"], 0);
+
+    for (const json& command : {json{{"cmd", "tap"}, {"x", 540}, {"y", 320}}, json{{"cmd", "advance"}, {"seconds", 1}},
+                                json{{"cmd", "tree"}}, json{{"cmd", "key"}, {"code", 6}}}) {
+      r = driver.send(command);
+      EXPECT_FALSE(r["ok"]) << command;
+      EXPECT_THAT(r.value("error", ""), HasSubstr("the game has ended")) << command;
+      EXPECT_EQ(r["ended"], true) << command;
+    }
+    if (endByQuit) {
+      EXPECT_TRUE(driver.send(json{{"cmd", "quit"}})["ok"]);
+    }
+    EXPECT_EQ(driver.wait(), 0);
+  }
+}
+
+// A menu item under a finger is drawn with its pressed picture; the tree reports the picture drawn.
+TEST(DriverTree, AMenuItemHeldDownReportsItsPressedPicture) {
+  kwtest::DriverProcess driver;
+  reachTheMainMenu(driver);
+  ScreenTree screen = treeOf(driver);
+  const auto info = screen.withTexturePrefix("mainMenu/bn_info.png");
+  ASSERT_EQ(info.size(), 1u);
+  driver.send(json{{"cmd", "tap"}, {"x", screen[info[0]].box.midX()}, {"y", screen[info[0]].box.midY()}});
+  driver.send(json{{"cmd", "advance"}, {"seconds", 1.0}});
+
+  screen = treeOf(driver);
+  const auto close = screen.withTexturePrefix("0_childLock/bn_close/");
+  ASSERT_EQ(close.size(), 1u) << "the parent lock is open";
+  EXPECT_EQ(screen[close[0]].texture, "0_childLock/bn_close/bn_close_0.png");
+  const ScreenTree::Box box = screen[close[0]].box;
+  driver.send(json{{"cmd", "touch"}, {"phase", "began"}, {"x", box.midX()}, {"y", box.midY()}});
+  screen = treeOf(driver);
+  ASSERT_EQ(screen.withTexturePrefix("0_childLock/bn_close/").size(), 1u);
+  EXPECT_EQ(screen[screen.withTexturePrefix("0_childLock/bn_close/")[0]].texture, "0_childLock/bn_close/bn_close_1.png");
+
+  driver.send(json{{"cmd", "touch"}, {"phase", "moved"}, {"x", box.x - 200}, {"y", box.midY()}});
+  screen = treeOf(driver);
+  ASSERT_EQ(screen.withTexturePrefix("0_childLock/bn_close/").size(), 1u);
+  EXPECT_EQ(screen[screen.withTexturePrefix("0_childLock/bn_close/")[0]].texture, "0_childLock/bn_close/bn_close_0.png")
+      << "the finger has left the item";
+  EXPECT_TRUE(driver.send(json{{"cmd", "quit"}})["ok"]);
+  EXPECT_EQ(driver.wait(), 0);
 }
 
 }  // namespace
