@@ -9,6 +9,7 @@
 #include "app/app_shell.h"
 #include "command_line.h"
 #include "kw/headless/driver.h"
+#include "kw/headless/standard_streams.h"
 #include "kw/memory_policy.h"
 #include "kw/sdl/desktop_runtime.h"
 #include "kw/sdl/desktop_services.h"
@@ -29,6 +30,10 @@ class OffscreenScreenshots final : public kw::headless::Screenshooter {
 };
 
 int runDriver(const kinderwink::LaunchOptions& options) {
+  if (std::string error; !kw::headless::prepareStandardStreams(error)) {
+    std::fprintf(stderr, "kinderwink: %s\n", error.c_str());
+    return 1;
+  }
   kw::headless::DriverOptions d;
   if (options.frame) d.frame = *options.frame;
   d.seed = options.seed.value_or(1);

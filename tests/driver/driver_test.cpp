@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "driver_process.h"
 #include "screen_tree.h"
 
@@ -173,6 +176,92 @@ TEST(DriverTree, AMenuItemHeldDownReportsItsPressedPicture) {
       << "the finger has left the item";
   EXPECT_TRUE(driver.send(json{{"cmd", "quit"}})["ok"]);
   EXPECT_EQ(driver.wait(), 0);
+}
+
+// A NUL once ended a line early (the command before it ran) and cut a string argument short
+// (a screenshot was written under the name before the NUL).
+TEST(DriverInput, LinesAndStringsHoldingANulAreRefused) {
+  const std::string folder = ::testing::TempDir() + "driver-nul-" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  kwtest::DriverProcess driver;
+  json r = driver.send(std::string("{\"cmd\":\"quit\"}\0junk", 19));
+  EXPECT_FALSE(r["ok"]);
+  EXPECT_THAT(r.value("error", ""), HasSubstr("NUL"));
+  r = driver.send(R"({"cmd":"screenshot","path":")" + folder + R"(/shot.png\u0000.txt"})");
+  EXPECT_FALSE(r["ok"]);
+  EXPECT_THAT(r.value("error", ""), HasSubstr("NUL"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/shot.png"));
+  EXPECT_TRUE(driver.send(json{{"cmd", "advance"}, {"seconds", 0.1}})["ok"]) << "still answering";
+  EXPECT_EQ(driver.wait(), 0);
+  std::filesystem::remove_all(folder);
+}
+
+// Whatever a reply echoes from its command is cut short: a long name once came back whole.
+TEST(DriverInput, EchoedValuesAreCutShort) {
+  kwtest::DriverProcess driver;
+  const std::string longName(100000, 'x');
+  const std::string missingFolder = ::testing::TempDir() + "no-such-folder-" + std::string(5000, 'y');
+  for (const json& command : {json{{"cmd", longName}}, json{{"cmd", "screenshot"}, {"path", missingFolder + "/shot.png"}}}) {
+    const json r = driver.send(command);
+    EXPECT_FALSE(r["ok"]);
+    const std::string error = r.value("error", "");
+    EXPECT_FALSE(error.empty());
+    EXPECT_LT(error.size(), 400u) << error.substr(0, 100);
+  }
+  EXPECT_THAT(driver.send(json{{"cmd", longName}})["error"].get<std::string>(), HasSubstr("unknown command 'xxx"));
+  EXPECT_EQ(driver.wait(), 0);
+}
+
+// Ten megabytes of '[' once cost the driver 800 MB before it was refused.
+TEST(DriverInput, AHugeLineIsRefusedWithoutBeingHeldInMemory) {
+  kwtest::DriverProcess driver;
+  ASSERT_TRUE(driver.send(json{{"cmd", "advance"}, {"seconds", 0.1}})["ok"]);
+  const long before = driver.peakResidentKilobytes();
+  for (const std::string& line : {std::string(10 << 20, '['), R"({"cmd":"tap","x":1,"y":1,"note":")" + std::string(3 << 20, 'n') + "\"}",
+                                  std::string(500000, '[')}) {
+    const json r = driver.send(line);
+    EXPECT_FALSE(r["ok"]);
+    EXPECT_LT(r.value("error", "").size(), 400u);
+  }
+  const long grown = driver.peakResidentKilobytes() - before;
+  EXPECT_LT(grown, 64 * 1024) << "kilobytes more at the peak";
+  EXPECT_TRUE(driver.send(json{{"cmd", "advance"}, {"seconds", 0.1}})["ok"]) << "still answering";
+  EXPECT_EQ(driver.wait(), 0);
+}
+
+// The driver's replies are all a test hears from it: when they cannot be written the driver
+// fails instead of playing on unheard and ending with success.
+TEST(DriverOutput, RepliesThatCannotBeWrittenEndTheDriverWithAFailure) {
+  const std::string input = "{\"cmd\":\"advance\",\"seconds\":0.1}\n{\"cmd\":\"tree\"}\n{\"cmd\":\"quit\"}\n";
+  const struct {
+    kwtest::UnwritableReplies where;
+    const char* name;
+  } cases[] = {{kwtest::UnwritableReplies::FullDevice, "to /dev/full"},
+               {kwtest::UnwritableReplies::Closed, "standard output closed"},
+               {kwtest::UnwritableReplies::NoReader, "to a pipe nobody reads"}};
+  for (const auto& c : cases) EXPECT_EQ(kwtest::runDriverWithUnwritableReplies(input, c.where), 1) << c.name;
+}
+
+// A screenshot into /dev/full (as onto a full disk) was once answered ok with nothing written.
+TEST(DriverScreenshot, AScreenshotThatCannotBeWrittenGetsAnErrorReply) {
+  const std::string folder = ::testing::TempDir() + "driver-shots-" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder + "/a folder");
+  kwtest::DriverProcess driver;
+  driver.send(json{{"cmd", "advance"}, {"seconds", 0.5}});
+  for (const std::string& path : {std::string("/dev/full"), folder + "/a folder", folder + "/missing/shot.png"}) {
+    const json r = driver.send(json{{"cmd", "screenshot"}, {"path", path}});
+    EXPECT_FALSE(r["ok"]) << path;
+    EXPECT_THAT(r.value("error", ""), HasSubstr("cannot write")) << path;
+  }
+  const json r = driver.send(json{{"cmd", "screenshot"}, {"path", folder + "/shot.png"}});
+  EXPECT_TRUE(r["ok"]) << r;
+  EXPECT_GT(std::filesystem::file_size(folder + "/shot.png"), 1000u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a folder", "shot.png"})) << "nothing half-written is left";
+  EXPECT_EQ(driver.wait(), 0);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

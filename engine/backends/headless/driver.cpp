@@ -1,9 +1,11 @@
 #include "kw/headless/driver.h"
 
+#include <cstdio>
 #include <iostream>
 #include <variant>
 
 #include "kw/headless/driver_command.h"
+#include "kw/headless/line_reader.h"
 #include "kw/scene.h"
 
 namespace kw::headless {
@@ -132,9 +134,15 @@ json Driver::run(const command::Quit&) {
 
 int runDriver(Driver& driver, std::istream& in, std::ostream& out) {
   std::string line;
-  while (!driver.finished() && std::getline(in, line)) {
+  // One byte more than a command may hold, so that a longer line is still seen to be too long.
+  while (!driver.finished() && readLineKeeping(in, kMaxDriverLineBytes + 1, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << driver.handle(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+    if (!out) {
+      // Whoever reads the replies would be left waiting for answers that never come.
+      std::fprintf(stderr, "driver: a reply could not be written (standard output closed or full); stopping\n");
+      return 1;
+    }
   }
   return 0;
 }

@@ -68,7 +68,8 @@ class Driver {
   bool finished_ = false;
 };
 
-// Reads commands until the input ends or `quit`; returns the exit status.
+// Reads commands until the input ends or `quit`; returns the exit status, 0 unless a reply could
+// not be written.
 int runDriver(Driver& driver, std::istream& in, std::ostream& out);
 
 }  // namespace kw::headless
