@@ -11,6 +11,7 @@
 #include "kw/headless/driver.h"
 #include "kw/headless/standard_streams.h"
 #include "kw/memory_policy.h"
+#include "kw/outside_text.h"
 #include "kw/sdl/desktop_runtime.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/offscreen_frame.h"
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
   std::string error;
   const auto options = kinderwink::parseCommandLine({argv + 1, argv + argc}, error);
   if (!options) {
-    std::fprintf(stderr, "kinderwink: %s\n%s", error.c_str(), kinderwink::usage().c_str());
+    // The message may quote an argument, which is outside text like any other.
+    std::fprintf(stderr, "kinderwink: %s\n%s", kw::printable(error).c_str(), kinderwink::usage().c_str());
     return 2;
   }
   if (options->help) {
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
   try {
     return options->driver ? runDriver(*options) : runWindow(*options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kinderwink: %s\n", e.what());
+    std::fprintf(stderr, "kinderwink: %s\n", kw::printable(e.what()).c_str());
     return 1;
   }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include "driver_process.h"
 #include "screen_tree.h"
@@ -262,6 +264,79 @@ TEST(DriverScreenshot, AScreenshotThatCannotBeWrittenGetsAnErrorReply) {
   EXPECT_EQ(names, (std::vector<std::string>{"a folder", "shot.png"})) << "nothing half-written is left";
   EXPECT_EQ(driver.wait(), 0);
   std::filesystem::remove_all(folder);
+}
+
+ScreenTree::Box onlyBox(const ScreenTree& screen, const std::string& texture) {
+  const auto found = screen.withTexturePrefix(texture);
+  if (found.size() != 1) throw std::runtime_error(std::to_string(found.size()) + " pictures " + texture + " on screen");
+  return screen[found[0]].box;
+}
+
+void tapAt(kwtest::DriverProcess& driver, const ScreenTree::Box& box) {
+  driver.send(json{{"cmd", "tap"}, {"x", box.midX()}, {"y", box.midY()}});
+  driver.send(json{{"cmd", "advance"}, {"seconds", 0.3}});
+}
+
+// From the main menu through the showcase and its parent lock (the digits it spells out) to the
+// more apps screen.
+void openMoreApps(kwtest::DriverProcess& driver) {
+  tapAt(driver, onlyBox(treeOf(driver), "mainMenu/holder.png"));
+  driver.send(json{{"cmd", "advance"}, {"seconds", 1.0}});
+  const ScreenTree lock = treeOf(driver);
+  const std::vector<std::string> digits{"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  std::string asked;
+  for (const auto& node : lock.nodes())
+    if (node.type == "Label" && node.text.find(", ") != std::string::npos) asked = node.text;
+  ASSERT_FALSE(asked.empty()) << "the lock asks for no digits";
+  std::size_t from = 0;
+  while (from <= asked.size()) {
+    const std::size_t end = std::min(asked.find(", ", from), asked.size());
+    const auto digit = std::find(digits.begin(), digits.end(), asked.substr(from, end - from)) - digits.begin();
+    ASSERT_LT(digit, 10) << asked;
+    tapAt(driver, onlyBox(lock, "0_childLock/bn_blue/bn_blue_" + std::to_string(digit) + "_0.png"));
+    from = end + 2;
+  }
+  driver.send(json{{"cmd", "advance"}, {"seconds", 3.0}});
+  ASSERT_EQ(treeOf(driver).layerType(), "MoreAppsScene");
+}
+
+std::vector<std::string> linesOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A title given on the command line is logged when its row's download button is tapped. A
+// newline in it once started a forged log line of its own, and its escape codes reached the
+// terminal as they were.
+TEST(DriverLog, OutsideTextIsLoggedOnOneLineWithItsControlCharactersEscaped) {
+  const std::string errors = ::testing::TempDir() + "driver-log-" + std::to_string(::getpid()) + ".txt";
+  const std::string escaped = "ABC\\nForged: line \\x1B[31mred";
+  {
+    kwtest::DriverProcess driver({"--more-app-1", "ABC\nForged: line \x1b[31mred"}, errors);
+    reachTheMainMenu(driver);
+    openMoreApps(driver);
+    tapAt(driver, onlyBox(treeOf(driver), "0_moreSection/buttons/bn_download_1.png"));
+    bool logged = false;
+    const json events = driver.send(json{{"cmd", "events"}})["events"];
+    for (const json& e : events) {
+      if (e.value("kind", "") != "log") continue;
+      const std::string line = e.value("line", "");
+      EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+      logged = logged || line == escaped;
+    }
+    EXPECT_TRUE(logged) << "the title is logged escaped in the event stream";
+    EXPECT_TRUE(driver.send(json{{"cmd", "quit"}})["ok"]);
+    EXPECT_EQ(driver.wait(), 0);
+  }
+  const auto lines = linesOf(errors);
+  EXPECT_THAT(lines, testing::Contains(escaped)) << "the title is logged escaped on standard error";
+  for (const std::string& line : lines) {
+    EXPECT_FALSE(line.starts_with("Forged")) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+  }
+  std::filesystem::remove(errors);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace kwtest {
 
-DriverProcess::DriverProcess(const std::vector<std::string>& extraArgs) {
+DriverProcess::DriverProcess(const std::vector<std::string>& extraArgs, const std::string& stderrFile) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> args{KINDERWINK_EXE, "--driver"};
@@ -25,6 +25,8 @@ DriverProcess::DriverProcess(const std::vector<std::string>& extraArgs) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (!stderrFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const int rc = posix_spawn(&pid_, KINDERWINK_EXE, &actions, nullptr, argv.data(), environ);

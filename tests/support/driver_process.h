@@ -9,7 +9,8 @@ namespace kwtest {
 // The real kinderwink executable in driver mode, spoken to through its standard input and output.
 class DriverProcess {
  public:
-  explicit DriverProcess(const std::vector<std::string>& extraArgs = {});
+  // `stderrFile` not empty: the driver's standard error (its log) goes to that file.
+  explicit DriverProcess(const std::vector<std::string>& extraArgs = {}, const std::string& stderrFile = "");
   ~DriverProcess();
   DriverProcess(const DriverProcess&) = delete;
   DriverProcess& operator=(const DriverProcess&) = delete;

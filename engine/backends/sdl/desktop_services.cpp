@@ -8,10 +8,12 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "kw/outside_text.h"
+
 namespace kw::sdl {
 
 void ConsoleLog::write(const std::string& line) {
-  if (!quiet_) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!quiet_) std::fprintf(stderr, "%s\n", printable(line).c_str());
 }
 
 namespace {
