@@ -10,11 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "kw/file_system.h"
+#include "kw/outside_text.h"
 
 namespace kw::sdl {
 
 void ConsoleLog::write(const std::string& line) {
-  if (!quiet_) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!quiet_) std::fprintf(stderr, "%s\n", printable(line).c_str());
 }
 
 namespace {
