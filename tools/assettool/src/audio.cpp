@@ -15,14 +15,13 @@ namespace at {
 
 namespace {
 
-constexpr const char* kSpeechVersion = "speech-5";
+constexpr const char* kSpeechVersion = "speech-6";
 constexpr const char* kSynthVersion = "synth-4";
 constexpr int kRate = 44100;
 
 // Festival's US English HMM voice; a little slower than its natural pace for small listeners.
 constexpr const char* kVoice = "voice_cmu_us_slt_arctic_hts";
 constexpr double kTempo = 0.9;
-constexpr double kShortNameTempo = 0.8;
 
 using Samples = std::vector<double>;
 
@@ -451,13 +450,11 @@ void addSpeech(const Context& ctx, Jobs& jobs, const std::string& rel, const std
   addSpeech(ctx, jobs, rel, line);
 }
 
-// A name on its own: a short one-syllable word is said more slowly, which the voice renders
-// with a fuller vowel and a clearer final consonant.
+// A name on its own, at the voice's usual pace: slowing short names down (0.8) made an offline
+// recogniser understand fewer of them, not more (see measure-intelligibility).
 Spoken name(const std::string& word, const std::string& ending) {
   Spoken line;
   line.text = word + ending;
-  bool oneShortWord = word.find(' ') == std::string::npos && word.size() <= 5;
-  if (oneShortWord) line.tempo = kShortNameTempo;
   return line;
 }
 
