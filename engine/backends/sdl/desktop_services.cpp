@@ -25,10 +25,23 @@ std::string utcNow() {
 }
 }  // namespace
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {}
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Log& log, std::uintmax_t maxBytes)
+    : file_(std::move(file)), log_(log), maxBytes_(maxBytes) {}
+
+// Asked before every line: the file's size on disk counts, so a log left full by an earlier
+// run is rotated by the first line of this one.
+void JsonLinesAnalytics::rotateWhenFull() {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file_, error);
+  if (error || size < maxBytes_) return;
+  out_.close();
+  std::filesystem::rename(file_, std::filesystem::path(file_.string() + ".1"), error);
+  if (error) log_.writeOnce("analytics-rotate:" + file_.string(), "Cannot rotate the analytics log " + file_.string() + ": " + error.message());
+}
 
 void JsonLinesAnalytics::append(const std::string& what,
                                 std::initializer_list<std::pair<const char*, std::string>> fields, const int* value) {
+  rotateWhenFull();
   if (!out_.is_open()) {
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
