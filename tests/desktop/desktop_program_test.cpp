@@ -138,7 +138,8 @@ class WindowTest : public DesktopProgramTest {
     environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     environment.push_back("SDL_AUDIODRIVER=dummy");
     game_ = std::make_unique<kwtest::BackgroundProgram>(argv, environment, dir_ / "output.txt");
-    ASSERT_EQ(x_.shell("xdotool search --sync --name '^Kinderwink$' > " + quoted(dir_ / "window.txt")), 0);
+    ASSERT_EQ(x_.shell("timeout 20 xdotool search --sync --name '^Kinderwink$' > " + quoted(dir_ / "window.txt")), 0)
+        << "no window:\n" << output();
     window_ = readAll(dir_ / "window.txt");
     window_ = window_.substr(0, window_.find('\n'));
     x_.shell("xdotool windowfocus --sync " + window_ + " 2> /dev/null");
@@ -172,12 +173,12 @@ TEST_F(WindowTest, TheFirstWindowTakesEightTenthsOfTheScreenAtTheGamesShapeUnles
   game_->signal(SIGTERM);
   EXPECT_EQ(exitStatus(20), 0) << output();
 
-  start({"--frame=800x600"});
+  start({"--frame", "800x600"});
   EXPECT_EQ(windowSize(), "800x600");
 }
 
 TEST_F(WindowTest, TheBackKeyOnTheMainMenuQuitsOnlyWhenHeldForTwoSeconds) {
-  start({"--frame=1215x720"});
+  start({"--frame", "1215x720"});
   pause(2.5);  // the splash, then the main menu
   xdotool("key Escape");
   pause(0.5);
@@ -198,14 +199,14 @@ TEST_F(WindowTest, TheBackKeyOnTheMainMenuQuitsOnlyWhenHeldForTwoSeconds) {
 }
 
 TEST_F(WindowTest, SigtermAndTheCloseButtonQuitAtOnceWithTheStoreSaved) {
-  start({"--frame=640x400"});
+  start({"--frame", "640x400"});
   pause(1.5);
   game_->signal(SIGTERM);
   EXPECT_EQ(exitStatus(5.0), 0) << output();
   EXPECT_TRUE(storeSaved());
 
   fs::remove(dir_ / "data" / "settings.json");
-  start({"--frame=640x400"});
+  start({"--frame", "640x400"});
   pause(1.5);
   ASSERT_EQ(x_.shell(std::string(KW_X_WINDOW_TOOL) + " close Kinderwink"), 0);
   EXPECT_EQ(exitStatus(5.0), 0) << output();
@@ -234,7 +235,7 @@ TEST_F(WindowTest, KioskModeIsFullScreenKeepsTheKeyboardAndTheBackKeyNeverQuits)
 // random source), then clicked in the window; a stand-in xdg-open on PATH writes down how it
 // was started.
 TEST_F(WindowTest, ThePrivacyLinkOpensWithTheDesktopsOpener) {
-  const std::vector<std::string> same{"--seed=11", "--frame=1215x720"};
+  const std::vector<std::string> same{"--seed", "11", "--frame", "1215x720"};
   std::vector<json> taps;  // design points, in order
   {
     kwtest::DriverProcess driver(same);
