@@ -2,6 +2,7 @@
 // with no display. SDL events are queued before the loop starts and the probe application
 // writes down what the engine delivered.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -268,6 +269,40 @@ INSTANTIATE_TEST_SUITE_P(
         BackKeyCase{"ATouchDuringTheHold", kw::sdl::BackKeyQuit::AfterHold, {{SDL_KEYDOWN, SDLK_ESCAPE}}, true, false},
         BackKeyCase{"Kiosk", kw::sdl::BackKeyQuit::Never, {{SDL_KEYDOWN, SDLK_ESCAPE}}, false, false}),
     [](const ::testing::TestParamInfo<BackKeyCase>& param) { return std::string(param.param.name); });
+
+// While the back key is held the top of the window says so, over a bar that fills with the hold.
+TEST_F(DesktopRuntimeTest, AHeldBackKeyShowsItsHintOverAFillingBar) {
+  kw::sdl::DesktopOptions o = options();
+  o.window.frame = {640, 400};
+  o.backKeyHoldSeconds = 1.0;
+  o.screenshotAfter = 0.5;
+  o.screenshotPath = dir_ / "hold.png";
+  restart(o);
+  ProbeApp app;
+  app.backEnds = true;
+  key(SDL_KEYDOWN, SDLK_ESCAPE);
+  EXPECT_EQ(runtime_->run(app), 0);
+  SDL_Surface* loaded = IMG_Load((dir_ / "hold.png").c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(shot, nullptr);
+  int bar = 0, text = 0, below = 0;
+  for (int y = 0; y < shot->h; ++y) {
+    for (int x = 0; x < shot->w; ++x) {
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(static_cast<const Uint32*>(shot->pixels)[y * shot->pitch / 4 + x], shot->format, &r, &g, &b);
+      const bool orange = r > 230 && g > 140 && g < 200 && b < 40;
+      if (orange && y < shot->h / 5) ++bar;
+      if (orange && y >= shot->h / 5) ++below;
+      if (r > 200 && g > 200 && b > 200 && y < shot->h / 5) ++text;
+    }
+  }
+  SDL_FreeSurface(shot);
+  EXPECT_GT(bar, 40) << "the bar shows how far the hold has come";
+  EXPECT_GT(text, 20) << "the hint's words are drawn";
+  EXPECT_EQ(below, 0) << "the hint keeps to the top of the window";
+}
 
 TEST_F(DesktopRuntimeTest, TheScreensaverIsHeldOffOnlyWhenAskedFor) {
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());

@@ -206,7 +206,8 @@ class DesktopRuntime::Loop {
     overlay_.clear();
     if (runtime_.overlay_) runtime_.overlay_->draw(overlay_, view_.frameSize());
     double progress = 0;
-    hint_.draw(overlay_, view_.frameSize(), guard_.hint(steadySeconds(), progress), progress);
+    const std::string hint = guard_.hint(steadySeconds(), progress);
+    hint_.draw(overlay_, view_.frameSize(), hint, progress);
     if (overlay_.quads.empty()) return;
     const GLView pixels("overlay", view_.frameSize());  // one point per pixel
     view_.renderer().draw(overlay_, pixels, false);
