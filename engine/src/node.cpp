@@ -49,12 +49,15 @@ Node::~Node() {
 void Node::addChild(std::shared_ptr<Node> child) { addChild(std::move(child), child ? child->zOrder_ : 0); }
 
 void Node::addChild(std::shared_ptr<Node> child, int zOrder) {
-  if (!child) return;
-  addChild(child, zOrder, child->tag_);
+  const int tag = child ? child->tag_ : 0;
+  addChild(std::move(child), zOrder, tag);
 }
 
 void Node::addChild(std::shared_ptr<Node> child, int zOrder, int tag) {
-  if (!child || child.get() == this) return;
+  if (const char* reason = whyNotAChild(child.get())) {
+    refuseChild(reason);
+    return;
+  }
   if (child->parent_) child->removeFromParent(false);
   child->zOrder_ = zOrder;
   child->tag_ = tag;
@@ -63,6 +66,21 @@ void Node::addChild(std::shared_ptr<Node> child, int zOrder, int tag) {
   children_.push_back(child);
   childrenNeedSort_ = true;
   if (running_) child->onEnter();
+}
+
+const char* Node::whyNotAChild(const Node* child) const {
+  if (!child) return "it is null: make the child before adding it";
+  if (child == this) return "it is the node itself: a node cannot hold itself";
+  for (const Node* up = parent_; up; up = up->parent_)
+    if (up == child) return "it is an ancestor of the node: remove it from the tree first, or add it elsewhere";
+  return nullptr;
+}
+
+void Node::refuseChild(const char* reason) const {
+  // A refused child is a programming slip that would otherwise pass silently (or, for an
+  // ancestor, make a loop that no walk of the tree ever leaves).
+  if (Engine::hasCurrent())
+    Engine::current().log().write("addChild refused on " + typeName() + " \"" + name_ + "\": " + reason);
 }
 
 void Node::detachChild(std::vector<std::shared_ptr<Node>>::iterator it, bool cleanupChild) {

@@ -143,6 +143,39 @@ TEST_F(NodeTest, TagsAndNamesFindChildrenAndTheTypeTestConfirms) {
   EXPECT_EQ(kw::nodeAs<kw::Layer>(parent->getChildByTag(7)), nullptr);
 }
 
+TEST_F(NodeTest, AddChildRefusesNullSelfAndAncestorsAndLogsWhy) {
+  auto grandparent = kw::Node::create();
+  auto parent = kw::Node::create();
+  auto node = kw::Node::create();
+  node->setName("holder");
+  grandparent->addChild(parent);
+  parent->addChild(node);
+  take("log");
+
+  struct Case {
+    std::shared_ptr<kw::Node> child;
+    const char* reason;
+  };
+  const Case cases[] = {{nullptr, "null"}, {node, "the node itself"}, {parent, "ancestor"}, {grandparent, "ancestor"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    node->addChild(c.child, 3, 9);
+    EXPECT_TRUE(node->children().empty());
+    EXPECT_EQ(node->parent(), parent.get());
+    EXPECT_EQ(parent->parent(), grandparent.get());
+    EXPECT_EQ(grandparent->parent(), nullptr);
+    const auto lines = take("log");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string line = lines[0]["line"];
+    EXPECT_NE(line.find("addChild refused on Node \"holder\""), std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  }
+  // A child that is none of those is still taken, with no line.
+  node->addChild(kw::Node::create());
+  EXPECT_EQ(node->children().size(), 1u);
+  EXPECT_TRUE(take("log").empty());
+}
+
 TEST_F(NodeTest, MissingPictureShowsAPlaceholderAndLogsOnce) {
   auto a = kw::Sprite::create("nowhere/missing.png");
   auto b = kw::Sprite::create("nowhere/missing.png");

@@ -37,6 +37,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // --- hierarchy
   void addChild(std::shared_ptr<Node> child);
   void addChild(std::shared_ptr<Node> child, int zOrder);
+  // A null child, the node itself or one of its ancestors is refused: nothing changes and the
+  // log says why and what to do ("addChild refused on TYPE "NAME": ...").
   void addChild(std::shared_ptr<Node> child, int zOrder, int tag);
   // With clean-up the child's actions, schedules and listeners (and its subtree's) are stopped.
   void removeChild(Node* child, bool cleanup = true);
@@ -164,6 +166,9 @@ class Node : public std::enable_shared_from_this<Node> {
   Affine untwistedToParent() const;
   Affine parentWorldAtVisit_;
   void detachChild(std::vector<std::shared_ptr<Node>>::iterator it, bool cleanup);
+  // Why `child` cannot be added here, or nothing when it can.
+  const char* whyNotAChild(const Node* child) const;
+  void refuseChild(const char* reason) const;
 
   Node* parent_ = nullptr;
   std::vector<std::shared_ptr<Node>> children_;
