@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/ad_pacing.h"
 #include "app/game_manager.h"
 #include "app/palettes.h"
+#include "app/stored_counter.h"
 #include "app/stored_keys.h"
 #include "kw/engine.h"
 #include "kw/scene.h"
@@ -16,18 +18,6 @@ namespace kinderwink {
 namespace {
 
 AppShell* runningShell = nullptr;
-
-// v + 1 without overflow: a stored value is whatever the file said, INT32_MAX included, and
-// wraps round as the device's arithmetic would.
-std::int32_t successor(std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + 1u); }
-
-template <class Rule>
-void advanceCounter(const char* key, Rule next) {
-  kw::KeyValueStore& store = kw::engine().store();
-  const std::int32_t value = store.getIntegerForKey(key);
-  store.setIntegerForKey(key, next(value));
-  store.flush();
-}
 
 }  // namespace
 
@@ -78,9 +68,7 @@ bool AppShell::applicationDidFinishLaunching() {
 
   engine.analytics().initialize();
 
-  // The ad pace starts afresh with every run; the next counter step saves these.
-  engine.store().setIntegerForKey(keys::kKidozCompleted, 0);
-  engine.store().setIntegerForKey(keys::kKidozAborted, 0);
+  AdPacing::launched();
   applyStoredSoundSwitches();
 
   const kw::Size frame = view.frameSize();
@@ -114,15 +102,11 @@ kw::Color3B AppShell::borderColor(int index) { return optionFrameColor(index); }
 kw::Color3B AppShell::borderColor16(int index) { return colorCategoryColor(index); }
 
 void AppShell::incRateCounter() {
-  advanceCounter(keys::kRateCounter, [](std::int32_t v) { return v > 2 ? 1 : successor(v); });
+  advanceStoredCounter(keys::kRateCounter, [](std::int32_t v) { return v > 2 ? 1 : successor(v); });
 }
 
-void AppShell::incKidozCounterComplete() {
-  advanceCounter(keys::kKidozCompleted, [](std::int32_t v) { return v > 1 ? 0 : successor(v); });
-}
+void AppShell::incKidozCounterComplete() { AdPacing::countCompleted(); }
 
-void AppShell::incKidozCounterAbort() {
-  advanceCounter(keys::kKidozAborted, [](std::int32_t v) { return v == 3 ? 0 : successor(v); });
-}
+void AppShell::incKidozCounterAbort() { AdPacing::countAborted(); }
 
 }  // namespace kinderwink

@@ -38,7 +38,8 @@ class AppShell : public kw::Application {
   kw::Color3B borderColor(int index);    // option-frame palette, 1 to 8
   kw::Color3B borderColor16(int index);  // colour-category palette, 0 to 9
 
-  // Each reads its stored key, writes the next value and saves the store at once.
+  // Each reads its stored key, writes the next value and saves the store at once; the two ad
+  // counters are AdPacing's.
   void incRateCounter();           // "rateCounter": 1, 2, 3, 1, ...
   void incKidozCounterComplete();  // "kidozCounter-Completed": 0, 1, 2, 0, ...
   void incKidozCounterAbort();     // "kidozCounter-Aborted": 0, 1, 2, 3, 0, ...

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/ad_pacing.h"
 #include "app/app_shell.h"
 #include "app/game_manager.h"
-#include "app/host_activity_bridge.h"
 #include "app/upcoming_pictures.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
@@ -43,7 +43,7 @@ bool MainMenuScene::init() {
   kw::Engine& engine = kw::engine();
   visibleSize = engine.director().visibleSize();
   lockTarget = 0;
-  HostActivityBridge::hideKidozFeed();
+  AdPacing::mainMenuShown();
   const float w = visibleSize.width, h = visibleSize.height;
 
   background = kw::Sprite::create("mainMenu/bg_mainMenu.png");

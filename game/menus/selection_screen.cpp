@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/ad_pacing.h"
 #include "app/app_shell.h"
 #include "app/game_manager.h"
-#include "app/host_activity_bridge.h"
 #include "app/upcoming_pictures.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
@@ -84,11 +84,7 @@ bool SelectionScreen::init() {
   if (!kw::Layer::init()) return false;
   kw::Engine& engine = kw::engine();
   engine.analytics().logScreen("SCREEN: Selection");
-  HostActivityBridge::showKidozFeed();
-  if (engine.store().getIntegerForKey("kidozCounter-Aborted") == 3) {
-    AppShell::getDelegate()->incKidozCounterAbort();
-    HostActivityBridge::showKidozInterstitial();
-  }
+  AdPacing::stripShown();
   visibleSize = engine.director().visibleSize();
 
   background = kw::Sprite::create("selection/bg_selection.jpg");

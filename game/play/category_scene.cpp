@@ -1,8 +1,8 @@
 #include "play/category_scene.h"
 
+#include "app/ad_pacing.h"
 #include "app/app_shell.h"
 #include "app/game_manager.h"
-#include "app/host_activity_bridge.h"
 #include "app/upcoming_pictures.h"
 #include "games/big_small_game_scene.h"
 #include "games/jigsaw_game_scene.h"
@@ -150,12 +150,7 @@ void CategoryScene::fn_deleteOddoneOutGame() { replaceWithQuestion(oddOneOutLaye
 void CategoryScene::fn_deleteMatchThePairGame() { replaceWithQuestion(matchLayer.lock().get()); }
 
 void CategoryScene::fn_removeQuestionGame() {
-  AppShell* app = AppShell::getDelegate();
-  app->incKidozCounterComplete();
-  if (kw::engine().store().getIntegerForKey("kidozCounter-Completed") == 2) {
-    app->incKidozCounterAbort();
-    HostActivityBridge::showKidozInterstitial();
-  }
+  AdPacing::questionGameDone();
   handOff(questionLayer.lock().get(), &CategoryScene::fn_deleteQuestionGame);
 }
 
@@ -176,7 +171,7 @@ void CategoryScene::fn_deleteQuestionGame() {
 }
 
 void CategoryScene::bn_back_tapped() {
-  AppShell::getDelegate()->incKidozCounterAbort();
+  AdPacing::playthroughAborted();
   stopAllActions();
   kw::engine().audio().stopAllEffects();
   GameManager* gm = GameManager::getInstance();
