@@ -6,12 +6,12 @@
 #include "app/ad_pacing.h"
 #include "app/game_manager.h"
 #include "app/palettes.h"
+#include "app/screen_flow.h"
 #include "app/stored_counter.h"
 #include "app/stored_keys.h"
 #include "kw/engine.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
-#include "menus/splash_scene.h"
 
 namespace kinderwink {
 
@@ -78,7 +78,7 @@ bool AppShell::applicationDidFinishLaunching() {
   view.setDesignResolutionSize(design.size.width, design.size.height, design.policy);
 
   engine.files().setSearchPaths({"2x"});
-  director.runWithScene(SplashScene::createScene());
+  ScreenFlow::launch();
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "app/game_manager.h"
-#include "play/category_scene.h"
 
 namespace kinderwink {
 
@@ -44,6 +43,6 @@ void BigSmallGameScene::fn_addSpritesToCards() {
   for (int k = 1; k <= 4; ++k) picture(k)->setScale(k == rightCard_ ? odd : others);
 }
 
-void BigSmallGameScene::handOff(CategoryScene& controller) { controller.fn_deleteBigSmallGame(); }
+void BigSmallGameScene::handOff(GameHost& host) { host.fn_deleteBigSmallGame(); }
 
 }  // namespace kinderwink

@@ -30,7 +30,7 @@ class BigSmallGameScene : public CardGame {
  protected:
   void takeCategory(int category) override;
   std::string chooseTitle() override;
-  void handOff(CategoryScene& controller) override;
+  void handOff(GameHost& host) override;
 
  private:
   const float bigScale_ = 0.5f;

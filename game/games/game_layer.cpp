@@ -1,13 +1,11 @@
 #include "games/game_layer.h"
 
-#include "app/app_shell.h"
 #include "app/game_manager.h"
+#include "app/screen_flow.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
 #include "kw/texture.h"
-#include "menus/selection_screen.h"
-#include "play/category_scene.h"
 
 namespace kinderwink {
 
@@ -105,8 +103,8 @@ void GameLayer::onKeyPressed(int keyCode) {
   kw::engine().log().writef("Key with keycode %d pressed", keyCode);
   if (keyCode != kw::key::kBack) return;
   kw::engine().audio().playEffect(kBackClick, false, 1.0f, 0.0f, 1.0f);
-  if (kw::nodeAs<CategoryScene>(parent())) {
-    // The controller under this layer hears the same press next and leaves the playthrough: it
+  if (host_ && parent()) {
+    // The host under this layer hears the same press next and leaves the playthrough: it
     // counts the abandoned game and builds the one selection screen that is shown. A second one
     // built here would be thrown away, having asked for its ad feed and perhaps an interstitial
     // all the same. What is left to the layer is its own pending steps.
@@ -124,7 +122,7 @@ void GameLayer::bn_back_tapped() {
     playEffect(kLeaveSound);
     GameManager::getInstance()->fn_bg_mainMenu();
   }
-  engine.director().replaceScene(SelectionScreen::createScene(), {0.5f, AppShell::getDelegate()->chooseColor()});
+  ScreenFlow::go(Route::GameBackToStrip);
 }
 
 void GameLayer::fn_removeLayer() {
@@ -133,10 +131,10 @@ void GameLayer::fn_removeLayer() {
   for (auto& b : blasts_)
     if (b) b->stopAllActions();
   extraRemovalStep();
-  kw::Scene* scene = kw::engine().director().runningScene();
-  auto* controller = scene ? kw::nodeAs<CategoryScene>(scene->getChildByTag(1)) : nullptr;
-  if (!controller) return;
-  handOff(*controller);
+  // Only a host on stage takes the hand-off: a layer that ends its celebration while its screen
+  // fades away hands nothing on.
+  if (!host_ || scene() != kw::engine().director().runningScene()) return;
+  handOff(*host_);
 }
 
 void GameLayer::playEffect(const std::string& path) const {

@@ -10,10 +10,9 @@
 #include "kw/scene.h"
 #include "kw/sprite.h"
 #include "kw/sprite_frame_cache.h"
+#include "games/game_host.h"
 
 namespace kinderwink {
-
-class CategoryScene;
 
 // What sets one game layer apart in the frame and the celebration they all share.
 struct GameTraits {
@@ -23,8 +22,8 @@ struct GameTraits {
 };
 
 // The frame every game layer shares: measuring background, header, spoken instruction and its
-// repeat button, back key, win celebration and the hand-off to the category controller. A game
-// adds its build steps, its win-time sounds and locks, and its hand-off.
+// repeat button, back key, win celebration and the hand-off to its host. A game adds its build
+// steps, its win-time sounds and locks, and its hand-off.
 class GameLayer : public kw::Layer {
  public:
   ~GameLayer() override;
@@ -43,6 +42,10 @@ class GameLayer : public kw::Layer {
 
   // The creation sequence of the frame; a game's factory calls it once.
   bool init() override;
+
+  // The screen the layer is played on, handed over as the screen adds it; the hand-off at the
+  // end of the celebration goes to it.
+  void setHost(GameHost* host) { host_ = host; }
 
   const std::string& title() const { return title_; }
   kw::Button* repeatButton() const { return repeatButton_.get(); }
@@ -66,8 +69,8 @@ class GameLayer : public kw::Layer {
   virtual void afterBurst() {}
   // Between stopping and handing off.
   virtual void extraRemovalStep() {}
-  // Calls the controller's hand-off operation for this game.
-  virtual void handOff(CategoryScene& controller) = 0;
+  // Calls the host's hand-off operation for this game.
+  virtual void handOff(GameHost& host) = 0;
   // Every key press: the diagnostic line, and for the back key the click and bn_back_tapped;
   // inside the category controller, which leaves on the same press, only the layer's own
   // pending steps are stopped.
@@ -101,6 +104,7 @@ class GameLayer : public kw::Layer {
   void startAnimating(std::array<std::shared_ptr<kw::Sprite>, 5>& sprites);
 
   GameTraits traits_;
+  GameHost* host_ = nullptr;
   std::vector<std::shared_ptr<kw::SpriteFrame>> blastFrames02_, blastFrames03_, blastFrames04_;
   std::array<std::shared_ptr<kw::Sprite>, 5> blasts_;
 };

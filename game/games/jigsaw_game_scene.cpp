@@ -7,7 +7,6 @@
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
-#include "play/category_scene.h"
 
 namespace kinderwink {
 
@@ -249,6 +248,6 @@ void JigsawGameScene::startCelebration() {
   pauseOwnListeners();
 }
 
-void JigsawGameScene::handOff(CategoryScene& controller) { controller.fn_removeJigsawLayer(); }
+void JigsawGameScene::handOff(GameHost& host) { host.fn_removeJigsawLayer(); }
 
 }  // namespace kinderwink

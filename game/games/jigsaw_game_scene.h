@@ -60,7 +60,7 @@ class JigsawGameScene : public GameLayer {
   void takeCategory(int category) override;
   void buildGame() override;
   void startCelebration() override;
-  void handOff(CategoryScene& controller) override;
+  void handOff(GameHost& host) override;
 
  private:
   static std::size_t index(int k) { return static_cast<std::size_t>(k - 1); }

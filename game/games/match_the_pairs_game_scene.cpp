@@ -7,7 +7,6 @@
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
 #include "kw/texture.h"
-#include "play/category_scene.h"
 
 namespace kinderwink {
 
@@ -286,6 +285,6 @@ void MatchThePairsGameScene::extraRemovalStep() {
   for (auto& card : cards_) card->setTexture(kFaceFound);
 }
 
-void MatchThePairsGameScene::handOff(CategoryScene& controller) { controller.fn_removeMatchThePairGame(); }
+void MatchThePairsGameScene::handOff(GameHost& host) { host.fn_removeMatchThePairGame(); }
 
 }  // namespace kinderwink

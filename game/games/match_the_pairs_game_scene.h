@@ -58,7 +58,7 @@ class MatchThePairsGameScene : public GameLayer {
   void buildGame() override;
   void startCelebration() override;
   void extraRemovalStep() override;
-  void handOff(CategoryScene& controller) override;
+  void handOff(GameHost& host) override;
 
  private:
   static std::size_t index(int k) { return static_cast<std::size_t>(k - 1); }

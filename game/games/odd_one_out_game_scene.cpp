@@ -3,7 +3,6 @@
 #include <array>
 
 #include "app/game_manager.h"
-#include "play/category_scene.h"
 
 namespace kinderwink {
 
@@ -73,6 +72,6 @@ void OddOneOutGameScene::movePicturesOntoTheLayer() {
   }
 }
 
-void OddOneOutGameScene::handOff(CategoryScene& controller) { controller.fn_removeOddoneOutGame(); }
+void OddOneOutGameScene::handOff(GameHost& host) { host.fn_removeOddoneOutGame(); }
 
 }  // namespace kinderwink

@@ -30,7 +30,7 @@ class OddOneOutGameScene : public CardGame {
   bool cardsInvisible() const override;
   bool dimsOthersOnRightTap() const override;
   void extraRemovalStep() override;
-  void handOff(CategoryScene& controller) override;
+  void handOff(GameHost& host) override;
 
  private:
   void movePicturesOntoTheLayer();

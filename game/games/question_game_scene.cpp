@@ -7,7 +7,6 @@
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
-#include "play/category_scene.h"
 
 namespace kinderwink {
 
@@ -378,6 +377,6 @@ void QuestionGameScene::afterBurst() {
     character_->runAction(kw::repeatForever(kw::animate(characterFrames_, characterFrameDelay_)));
 }
 
-void QuestionGameScene::handOff(CategoryScene& controller) { controller.fn_removeQuestionGame(); }
+void QuestionGameScene::handOff(GameHost& host) { host.fn_removeQuestionGame(); }
 
 }  // namespace kinderwink

@@ -56,7 +56,7 @@ class QuestionGameScene : public GameLayer {
   void startCelebration() override;
   void afterCelebrationStarted() override;
   void afterBurst() override;
-  void handOff(CategoryScene& controller) override;
+  void handOff(GameHost& host) override;
 
  private:
   static std::size_t slot(int position) { return static_cast<std::size_t>(position - 1); }

@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "app/ad_pacing.h"
-#include "app/app_shell.h"
 #include "app/game_manager.h"
-#include "app/upcoming_pictures.h"
+#include "app/screen_flow.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
-#include "menus/selection_screen.h"
 
 namespace kinderwink {
 
@@ -66,7 +64,7 @@ bool MainMenuScene::init() {
   addParentLock();
   GameManager::getInstance()->fn_bg_mainMenu();
   GameManager::getInstance()->category = 1;
-  engine.textures().prefetch(stripPictures());
+  ScreenFlow::decodeAhead(Route::MainMenuToStrip);
 
   auto keys = kw::KeyboardListener::create();
   keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
@@ -122,7 +120,7 @@ void MainMenuScene::bn_play_tapped() {
   engine.spriteFrames().removeSpriteFrames();
   if (GameManager::getInstance()->soundOn == 1)
     engine.audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
-  engine.director().replaceScene(SelectionScreen::createScene(), {0.5f, AppShell::getDelegate()->chooseColor()});
+  ScreenFlow::go(Route::MainMenuToStrip);
 }
 
 void MainMenuScene::onKeyPressed(int keyCode) {

@@ -1,18 +1,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/screen_flow.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "menus/main_menu_scene.h"
-#include "parents/focus_areas_scene.h"
-#include "parents/more_apps_scene.h"
 
 namespace kinderwink {
 
 namespace {
 constexpr const char* kLockFont = "fonts/MYRIADPRO-BOLD.ttf";
 constexpr kw::Color3B kLockTextColor{102, 102, 102};
-constexpr kw::Color3B kCornerFade{32, 199, 100};
 constexpr int kCheckActionTag = 2201;
 // Kept clear between a shrunk panel and the edges of the screen.
 constexpr float kPanelMargin = 10;
@@ -165,10 +163,8 @@ void MainMenuScene::bn_x_tapped(kw::MenuItemImage& sender) {
 void MainMenuScene::fn_checkInput() {
   if (enteredDigits == lockDigits) {
     fn_hideLockScreen();
-    std::shared_ptr<kw::Scene> target;
-    if (lockTarget == 1) target = MoreAppsScene::createScene();
-    if (lockTarget == 2) target = FocusAreasScene::createScene();
-    if (target) kw::engine().director().replaceScene(target, {1.0f, kCornerFade});
+    if (lockTarget == 1) ScreenFlow::go(Route::LockToMoreApps);
+    if (lockTarget == 2) ScreenFlow::go(Route::LockToFocusAreas);
     return;
   }
   const float d = shakeDistance(lockBase->contentSize());

@@ -3,14 +3,11 @@
 #include <string>
 
 #include "app/ad_pacing.h"
-#include "app/app_shell.h"
 #include "app/game_manager.h"
-#include "app/upcoming_pictures.h"
+#include "app/screen_flow.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
-#include "menus/main_menu_scene.h"
-#include "play/category_scene.h"
 
 namespace kinderwink {
 
@@ -101,9 +98,7 @@ bool SelectionScreen::init() {
   auto keys = kw::KeyboardListener::create();
   keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
   engine.events().addListener(keys, this);
-  // The category the strip scrolls to is the one most likely tapped next.
-  const int next = gm->category >= 1 && gm->category <= 16 ? gm->category : 1;
-  engine.textures().prefetch(categoryPictures(next, {}));
+  ScreenFlow::decodeAhead(Route::StripToCategory);
   return true;
 }
 
@@ -169,9 +164,9 @@ void SelectionScreen::fn_selectCategory(kw::Button&, int category) {
   gm->objectVector.clear();
   gm->objectVector.shrink_to_fit();
   gm->fn_decideQuestions();
-  auto scene = CategoryScene::createScene(category);
+  ScreenChange toCategory = ScreenFlow::prepare(Route::StripToCategory);
   gm->fn_bg_gameplay();
-  kw::engine().director().replaceScene(scene, {0.5f, AppShell::getDelegate()->chooseColor()});
+  toCategory.show();
 }
 
 void SelectionScreen::bn_back_tapped() {
@@ -180,7 +175,7 @@ void SelectionScreen::bn_back_tapped() {
   stopAllActions();
   kw::engine().audio().stopAllEffects();
   playButtonSound();
-  kw::engine().director().replaceScene(MainMenuScene::createScene(), {0.5f, AppShell::getDelegate()->chooseColor()});
+  ScreenFlow::go(Route::StripToMainMenu);
 }
 
 void SelectionScreen::onKeyPressed(int keyCode) {

@@ -1,9 +1,8 @@
 #include "menus/splash_scene.h"
 
-#include "app/upcoming_pictures.h"
+#include "app/screen_flow.h"
 #include "kw/engine.h"
 #include "kw/sprite.h"
-#include "menus/main_menu_scene.h"
 
 namespace kinderwink {
 
@@ -26,12 +25,10 @@ bool SplashScene::init() {
   picture->setPosition(visible.width / 2, visible.height / 2);
   addChild(picture);
   scheduleOnce([this](float dt) { fn_start(dt); }, 1.0f, "start");
-  kw::engine().textures().prefetch(mainMenuPictures());
+  ScreenFlow::decodeAhead(Route::SplashToMainMenu);
   return true;
 }
 
-void SplashScene::fn_start(float) {
-  kw::engine().director().replaceScene(MainMenuScene::createScene(), {0.5f, kw::kBlack});
-}
+void SplashScene::fn_start(float) { ScreenFlow::go(Route::SplashToMainMenu); }
 
 }  // namespace kinderwink

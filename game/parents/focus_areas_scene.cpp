@@ -1,10 +1,9 @@
 #include "parents/focus_areas_scene.h"
 
+#include "app/screen_flow.h"
 #include "app/settings.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
-#include "menus/main_menu_scene.h"
-#include "parents/more_apps_scene.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {
@@ -148,7 +147,7 @@ void FocusAreasScene::bn_more_tapped() {
   kw::Engine& engine = kw::engine();
   engine.analytics().logEvent(kCategory, "button tap", "APPS BUTTON tapped", 0);
   parents::playButtonSound();
-  engine.director().replaceScene(MoreAppsScene::createScene(), {1.0f, kw::Color3B{0, 165, 249}});
+  ScreenFlow::go(Route::FocusAreasToMoreApps);
 }
 
 void FocusAreasScene::bn_close_tapped() {
@@ -158,7 +157,7 @@ void FocusAreasScene::bn_close_tapped() {
   moreItem->setVisible(false);
   engine.analytics().logEvent(kCategory, "button tap", "CLOSE BUTTON tapped", 0);
   parents::playButtonSound();
-  engine.director().replaceScene(MainMenuScene::createScene(), {1.0f, kw::kWhite});
+  ScreenFlow::go(Route::CornerToMainMenu);
 }
 
 void FocusAreasScene::onKeyPressed(int keyCode) {

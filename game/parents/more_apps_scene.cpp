@@ -1,10 +1,9 @@
 #include "parents/more_apps_scene.h"
 
+#include "app/screen_flow.h"
 #include "app/settings.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
-#include "menus/main_menu_scene.h"
-#include "parents/focus_areas_scene.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {
@@ -140,7 +139,7 @@ void MoreAppsScene::bn_privacy_tapped() {
 
 void MoreAppsScene::bn_info_tapped() {
   parents::playButtonSound();
-  kw::engine().director().replaceScene(FocusAreasScene::createScene(), {1.0f, kw::Color3B{153, 102, 255}});
+  ScreenFlow::go(Route::MoreAppsToFocusAreas);
 }
 
 void MoreAppsScene::bn_close_tapped() {
@@ -148,7 +147,7 @@ void MoreAppsScene::bn_close_tapped() {
   privacyItem->setVisible(false);
   infoItem->setVisible(false);
   parents::playButtonSound();
-  kw::engine().director().replaceScene(MainMenuScene::createScene(), {1.0f, kw::kWhite});
+  ScreenFlow::go(Route::CornerToMainMenu);
 }
 
 void MoreAppsScene::onKeyPressed(int keyCode) {

@@ -1,8 +1,8 @@
 #include "play/category_scene.h"
 
 #include "app/ad_pacing.h"
-#include "app/app_shell.h"
 #include "app/game_manager.h"
+#include "app/screen_flow.h"
 #include "app/upcoming_pictures.h"
 #include "games/big_small_game_scene.h"
 #include "games/jigsaw_game_scene.h"
@@ -12,11 +12,11 @@
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/event_listeners.h"
-#include "menus/selection_screen.h"
 
 namespace kinderwink {
 
 namespace {
+// Nothing looks the controller up by it; the driver's screen tree has always shown it.
 constexpr int kControllerTag = 1;
 constexpr int kGameLayerZ = 4;
 // Places is the one category without a big-or-small game: its pictures are not things that
@@ -81,6 +81,7 @@ void CategoryScene::fn_addHeader() {
 
 void CategoryScene::addFadingIn(const std::shared_ptr<GameLayer>& layer) {
   if (!layer) return;
+  layer->setHost(this);
   layer->setOpacity(0);
   layer->setCascadeOpacityEnabled(true);
   addChild(layer, kGameLayerZ);
@@ -141,7 +142,7 @@ void CategoryScene::replaceWithQuestion(kw::Node* finished) {
   questionLayer = question;
   addFadingIn(question);
   // After the last question the strip comes back.
-  if (GameManager::getInstance()->minigameVector.empty()) kw::engine().textures().prefetch(stripPictures());
+  if (GameManager::getInstance()->minigameVector.empty()) ScreenFlow::decodeAhead(Route::PlaythroughOver);
 }
 
 void CategoryScene::fn_deleteJigsaw() { replaceWithQuestion(jigsawLayer.lock().get()); }
@@ -163,11 +164,11 @@ void CategoryScene::fn_deleteQuestionGame() {
     addMinigame(kind);
     return;
   }
-  auto selection = SelectionScreen::createScene();
+  ScreenChange selection = ScreenFlow::prepare(Route::PlaythroughOver);
   if (gm->soundOn == 1) gm->fn_bg_mainMenu();
   // The strip moves on to the next category whether or not sound is on.
   gm->category += 1;
-  kw::engine().director().replaceScene(selection, {1.0f, AppShell::getDelegate()->chooseColor()});
+  selection.show();
 }
 
 void CategoryScene::bn_back_tapped() {
@@ -179,7 +180,7 @@ void CategoryScene::bn_back_tapped() {
     kw::engine().audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
     gm->fn_bg_mainMenu();
   }
-  kw::engine().director().replaceScene(SelectionScreen::createScene(), {1.0f, AppShell::getDelegate()->chooseColor()});
+  ScreenFlow::go(Route::CategoryBackToStrip);
 }
 
 void CategoryScene::onKeyPressed(int keyCode) {

@@ -5,6 +5,7 @@
 #include "kw/button.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
+#include "games/game_host.h"
 
 namespace kinderwink {
 
@@ -17,8 +18,9 @@ class BigSmallGameScene;
 
 // The screen a category is played on: background, header strip, back button and one game layer
 // at a time, mini-game then question game, until the game manager has no mini-game left.
-// The game layers belong to the scene graph; the controller only watches them.
-class CategoryScene : public kw::Layer {
+// The game layers belong to the scene graph; the controller only watches them, and is their
+// host: each layer it adds hands back to it when its game is over.
+class CategoryScene : public kw::Layer, public GameHost {
  public:
   CategoryScene();
   // A new scene holding a new controller. The controller takes its category from the game
@@ -32,11 +34,11 @@ class CategoryScene : public kw::Layer {
   void bn_back_tapped();
 
   // Hand-offs from the finished game layers.
-  void fn_removeJigsawLayer();
-  void fn_removeOddoneOutGame();
-  void fn_removeMatchThePairGame();
-  void fn_removeQuestionGame();
-  void fn_deleteBigSmallGame();
+  void fn_removeJigsawLayer() override;
+  void fn_removeOddoneOutGame() override;
+  void fn_removeMatchThePairGame() override;
+  void fn_removeQuestionGame() override;
+  void fn_deleteBigSmallGame() override;
 
   // The controller's own delayed steps.
   void fn_deleteJigsaw();
