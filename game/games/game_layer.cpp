@@ -2,15 +2,14 @@
 
 #include "app/game_manager.h"
 #include "app/screen_flow.h"
+#include "app/sound.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
-#include "kw/event_listeners.h"
 #include "kw/texture.h"
 
 namespace kinderwink {
 
 namespace {
-constexpr const char* kBackClick = "audio/button.mp3";
 constexpr const char* kLeaveSound = "audio/others/sound_button.mp3";
 constexpr const char* kRepeatPicture = "common/bn_repeat_1.png";
 constexpr const char* kHeaderFont = "fonts/VogueBold.ttf";
@@ -51,9 +50,7 @@ bool GameLayer::init() {
   runAction(kw::sequence({kw::delay(0.5f), kw::callFunc([this] { fn_playAudio(); })}));
   lockRepeat();
 
-  auto keys = kw::KeyboardListener::create();
-  keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
-  engine.events().addListener(keys, this);
+  listenForKeys();
   return true;
 }
 
@@ -99,10 +96,8 @@ void GameLayer::fn_enableRepeat() {
   repeatButton_->setEnabled(true);
 }
 
-void GameLayer::onKeyPressed(int keyCode) {
-  kw::engine().log().writef("Key with keycode %d pressed", keyCode);
-  if (keyCode != kw::key::kBack) return;
-  kw::engine().audio().playEffect(kBackClick, false, 1.0f, 0.0f, 1.0f);
+void GameLayer::onBack() {
+  sound::click();
   if (host_ && parent()) {
     // The host under this layer hears the same press next and leaves the playthrough: it
     // counts the abandoned game and builds the one selection screen that is shown. A second one
@@ -137,9 +132,7 @@ void GameLayer::fn_removeLayer() {
   handOff(*host_);
 }
 
-void GameLayer::playEffect(const std::string& path) const {
-  if (soundOn()) kw::engine().audio().playEffect(path, false, 1.0f, 0.0f, 1.0f);
-}
+void GameLayer::playEffect(const std::string& path) const { sound::effect(path); }
 
 void GameLayer::playRightVoice() {
   const unsigned n = random() % 3 + 1;
@@ -155,7 +148,7 @@ void GameLayer::playWrongVoice() {
   playEffect("audio/wrong/wrong_" + std::to_string(n) + ".mp3");
 }
 
-bool GameLayer::soundOn() const { return GameManager::getInstance()->soundOn == 1; }
+bool GameLayer::soundOn() const { return sound::on(); }
 
 std::uint32_t GameLayer::random() const { return kw::engine().random().next(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen.h"
 #include "kw/button.h"
 #include "kw/label.h"
 #include "kw/scene.h"
@@ -24,7 +25,7 @@ struct GameTraits {
 // The frame every game layer shares: measuring background, header, spoken instruction and its
 // repeat button, back key, win celebration and the hand-off to its host. A game adds its build
 // steps, its win-time sounds and locks, and its hand-off.
-class GameLayer : public kw::Layer {
+class GameLayer : public Screen {
  public:
   ~GameLayer() override;
 
@@ -71,16 +72,15 @@ class GameLayer : public kw::Layer {
   virtual void extraRemovalStep() {}
   // Calls the host's hand-off operation for this game.
   virtual void handOff(GameHost& host) = 0;
-  // Every key press: the diagnostic line, and for the back key the click and bn_back_tapped;
-  // inside the category controller, which leaves on the same press, only the layer's own
-  // pending steps are stopped.
-  virtual void onKeyPressed(int keyCode);
+  // The click and bn_back_tapped; on a host, which leaves on the same press, only the layer's
+  // own pending steps are stopped.
+  void onBack() override;
 
   // The shared header: the title label at the header strip's height and the repeat button,
   // which is shown only with sound on.
   void addHeader(const std::string& text);
   void setTitle(const std::string& text);
-  // Plays an effect when sound is on.
+  // Plays an effect when sound is on (sound::effect).
   void playEffect(const std::string& path) const;
   // Stops all effects, then plays the right (or wrong) voice with a new random number, when
   // sound is on; the number is drawn either way.
@@ -112,9 +112,7 @@ class GameLayer : public kw::Layer {
 // Makes a game layer of type T and runs its creation; nothing when the creation fails.
 template <class T>
 std::shared_ptr<T> createGameLayer() {
-  auto layer = std::make_shared<T>();
-  if (!layer->init()) return nullptr;
-  return layer;
+  return Screen::make<T>();
 }
 
 }  // namespace kinderwink

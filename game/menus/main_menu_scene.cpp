@@ -5,16 +5,13 @@
 #include "app/ad_pacing.h"
 #include "app/game_manager.h"
 #include "app/screen_flow.h"
+#include "app/sound.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
-#include "kw/event_listeners.h"
 
 namespace kinderwink {
 
 namespace {
-constexpr const char* kClick = "audio/button.mp3";
-
-void playClick() { kw::engine().audio().playEffect(kClick, false, 1.0f, 0.0f, 1.0f); }
 
 // The picture is drawn for the common screen shapes; on taller or wider ones it grows, keeping
 // its shape, until no edge of the screen is left bare.
@@ -24,23 +21,14 @@ float coverScale(kw::Size picture, kw::Size visible) {
 }
 }  // namespace
 
-std::shared_ptr<kw::Scene> MainMenuScene::createScene() {
-  auto scene = kw::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+std::shared_ptr<kw::Scene> MainMenuScene::createScene() { return sceneOf<MainMenuScene>(); }
 
-std::shared_ptr<MainMenuScene> MainMenuScene::create() {
-  auto layer = std::make_shared<MainMenuScene>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+std::shared_ptr<MainMenuScene> MainMenuScene::create() { return make<MainMenuScene>(); }
 
 bool MainMenuScene::init() {
   if (!kw::Layer::init()) return false;
   kw::Engine& engine = kw::engine();
   visibleSize = engine.director().visibleSize();
-  lockTarget = 0;
   AdPacing::mainMenuShown();
   const float w = visibleSize.width, h = visibleSize.height;
 
@@ -66,9 +54,7 @@ bool MainMenuScene::init() {
   GameManager::getInstance()->category = 1;
   ScreenFlow::decodeAhead(Route::MainMenuToStrip);
 
-  auto keys = kw::KeyboardListener::create();
-  keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
-  engine.events().addListener(keys, this);
+  listenForKeys();
   return true;
 }
 
@@ -85,9 +71,8 @@ void MainMenuScene::addMoreSection() {
   addChild(showcaseButton, 5);
   showcaseButton->addTouchEventListener([this](kw::Button&, kw::TouchPhase phase) {
     if (phase != kw::TouchPhase::Began) return;
-    playClick();
-    lockTarget = 1;
-    fn_showLockScreen();
+    sound::click();
+    parentLock->open(ParentLock::kMoreApps);
   });
 
   infoButton = kw::Button::create("mainMenu/bn_info.png", "mainMenu/bn_info.png");
@@ -96,16 +81,16 @@ void MainMenuScene::addMoreSection() {
   addChild(infoButton, 5);
   infoButton->addTouchEventListener([this](kw::Button&, kw::TouchPhase phase) {
     if (phase != kw::TouchPhase::Began) return;
-    playClick();
-    lockTarget = 2;
+    sound::click();
+    parentLock->lockTarget = ParentLock::kFocusAreas;
     bn_more_tapped();
   });
 }
 
 void MainMenuScene::bn_more_tapped() {
   kw::engine().analytics().logEvent("MAIN MENU", "button tap", "MORE BUTTON tapped", 0);
-  playClick();
-  fn_showLockScreen();
+  sound::click();
+  parentLock->fn_showLockScreen();
 }
 
 void MainMenuScene::bn_play_tapped() {
@@ -114,19 +99,25 @@ void MainMenuScene::bn_play_tapped() {
   engine.events().pauseListenersForNode(this, false);
   unscheduleUpdate();
   for (kw::Node* n : {static_cast<kw::Node*>(background.get()), static_cast<kw::Node*>(playButton.get()),
-                      static_cast<kw::Node*>(showcase.get()), static_cast<kw::Node*>(lockMenu.get())})
+                      static_cast<kw::Node*>(showcase.get()), static_cast<kw::Node*>(parentLock->lockMenu.get())})
     if (n) removeChild(n, true);
   removeAllChildren(true);
   engine.spriteFrames().removeSpriteFrames();
-  if (GameManager::getInstance()->soundOn == 1)
-    engine.audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
+  sound::effect("audio/others/sound_button.mp3");
   ScreenFlow::go(Route::MainMenuToStrip);
 }
 
-void MainMenuScene::onKeyPressed(int keyCode) {
-  kw::engine().log().writef("Key with keycode %d pressed", keyCode);
-  if (keyCode != kw::key::kBack) return;
-  playClick();
+void MainMenuScene::addParentLock() {
+  parentLock = std::make_unique<ParentLock>(*this, visibleSize, [this](int target) { unlocked(target); });
+}
+
+void MainMenuScene::unlocked(int target) {
+  if (target == ParentLock::kMoreApps) ScreenFlow::go(Route::LockToMoreApps);
+  if (target == ParentLock::kFocusAreas) ScreenFlow::go(Route::LockToFocusAreas);
+}
+
+void MainMenuScene::onBack() {
+  sound::click();
   kw::Director& director = kw::engine().director();
   director.end();
   // The menu reacts to nothing more once the game is ending; a platform that first asks a

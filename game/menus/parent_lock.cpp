@@ -1,10 +1,10 @@
+#include "menus/parent_lock.h"
+
 #include <algorithm>
 #include <cstdio>
 
-#include "app/screen_flow.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
-#include "menus/main_menu_scene.h"
 
 namespace kinderwink {
 
@@ -38,16 +38,26 @@ float backdropScale(kw::Size visible, kw::Size picture, float reach) {
 kw::Size scaled(kw::Size size, float scale) { return {scale * size.width, scale * size.height}; }
 }  // namespace
 
-const char* MainMenuScene::digitWord(int digit) {
+const char* ParentLock::digitWord(int digit) {
   static const char* const words[] = {"", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
   return digit >= 1 && digit <= 9 ? words[digit] : "";
 }
 
-void MainMenuScene::addParentLock() {
-  const float W = visibleSize.width, H = visibleSize.height;
+ParentLock::ParentLock(kw::Node& owner, kw::Size visible, Unlocked unlocked)
+    : owner_(owner), visible_(visible), unlocked_(std::move(unlocked)) {
+  build();
+}
+
+void ParentLock::open(int target) {
+  lockTarget = target;
+  fn_showLockScreen();
+}
+
+void ParentLock::build() {
+  const float W = visible_.width, H = visible_.height;
   lockMenu = kw::Menu::create();
   lockMenu->setPosition(0, 0);
-  addChild(lockMenu, 10);
+  owner_.addChild(lockMenu, 10);
   lockMenu->setVisible(false);
 
   // The backdrop takes every touch around the panel, so it must reach every edge of the screen.
@@ -60,10 +70,10 @@ void MainMenuScene::addParentLock() {
                                        [this](kw::MenuItemImage&) { bn_base_tapped(); });
   lockBase->setPosition(W / 2, H / 2);
   lockMenu->addChild(lockBase);
-  lockBackdrop->setScale(backdropScale(visibleSize, lockBackdrop->contentSize(), shakeDistance(lockBase->contentSize())));
+  lockBackdrop->setScale(backdropScale(visible_, lockBackdrop->contentSize(), shakeDistance(lockBase->contentSize())));
 
   // Everything on the panel shrinks with it; the sizes below are the sizes shown.
-  const float scale = panelScale(visibleSize, lockBase->contentSize());
+  const float scale = panelScale(visible_, lockBase->contentSize());
   lockBase->setScale(scale);
   const kw::Size panel = scaled(lockBase->contentSize(), scale);
 
@@ -119,7 +129,7 @@ void MainMenuScene::addParentLock() {
   }
 }
 
-void MainMenuScene::drawLockDigits() {
+void ParentLock::drawLockDigits() {
   kw::RandomSource& random = kw::engine().random();
   lockDigits[0] = static_cast<int>(random.next() % 9) + 1;
   do lockDigits[1] = static_cast<int>(random.next() % 9) + 1;
@@ -128,10 +138,10 @@ void MainMenuScene::drawLockDigits() {
   while (lockDigits[2] == lockDigits[0] || lockDigits[2] == lockDigits[1]);
 }
 
-void MainMenuScene::fn_showLockScreen() {
+void ParentLock::fn_showLockScreen() {
   // A check still pending from the last opening belongs to that opening, not to this one; so
   // does its shake, which would close this opening when it ends.
-  stopActionByTag(kCheckActionTag);
+  owner_.stopActionByTag(kCheckActionTag);
   lockMenu->stopAllActions();
   lockMenu->setPosition(0, 0);
   lockMenu->setVisible(true);
@@ -147,7 +157,7 @@ void MainMenuScene::fn_showLockScreen() {
   instructionLabel->setString(text);
 }
 
-void MainMenuScene::bn_x_tapped(kw::MenuItemImage& sender) {
+void ParentLock::bn_x_tapped(kw::MenuItemImage& sender) {
   inputCount += 1;
   if (inputCount > 3) return;
   const std::size_t slot = static_cast<std::size_t>(inputCount - 1);
@@ -156,15 +166,14 @@ void MainMenuScene::bn_x_tapped(kw::MenuItemImage& sender) {
   if (inputCount == 3) {
     auto check = kw::sequence({kw::delay(0.2f), kw::callFunc([this] { fn_checkInput(); })});
     check->setTag(kCheckActionTag);
-    runAction(check);
+    owner_.runAction(check);
   }
 }
 
-void MainMenuScene::fn_checkInput() {
+void ParentLock::fn_checkInput() {
   if (enteredDigits == lockDigits) {
     fn_hideLockScreen();
-    if (lockTarget == 1) ScreenFlow::go(Route::LockToMoreApps);
-    if (lockTarget == 2) ScreenFlow::go(Route::LockToFocusAreas);
+    if (unlocked_) unlocked_(lockTarget);
     return;
   }
   const float d = shakeDistance(lockBase->contentSize());
@@ -172,10 +181,10 @@ void MainMenuScene::fn_checkInput() {
                                     kw::moveBy(0.05f, {d, 0}), kw::callFunc([this] { fn_hideLockScreen(); })}));
 }
 
-void MainMenuScene::fn_hideLockScreen() { lockMenu->setVisible(false); }
+void ParentLock::fn_hideLockScreen() { lockMenu->setVisible(false); }
 
-void MainMenuScene::bn_close_tapped() { fn_hideLockScreen(); }
+void ParentLock::bn_close_tapped() { fn_hideLockScreen(); }
 
-void MainMenuScene::bn_base_tapped() {}
+void ParentLock::bn_base_tapped() {}
 
 }  // namespace kinderwink

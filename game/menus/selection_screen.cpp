@@ -5,9 +5,9 @@
 #include "app/ad_pacing.h"
 #include "app/game_manager.h"
 #include "app/screen_flow.h"
+#include "app/sound.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
-#include "kw/event_listeners.h"
 
 namespace kinderwink {
 
@@ -35,10 +35,7 @@ const char* categoryLabel(int category) {
   return category >= 1 && category <= 16 ? labels[category] : "";
 }
 
-void playButtonSound() {
-  if (GameManager::getInstance()->soundOn == 1)
-    kw::engine().audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
-}
+void playButtonSound() { sound::effect("audio/others/sound_button.mp3"); }
 }  // namespace
 
 const std::array<int, 16>& SelectionScreen::onScreenOrder() { return kOrder; }
@@ -65,17 +62,9 @@ float SelectionScreen::scrollTargetPercent(int category) {
   }
 }
 
-std::shared_ptr<kw::Scene> SelectionScreen::createScene() {
-  auto scene = kw::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+std::shared_ptr<kw::Scene> SelectionScreen::createScene() { return sceneOf<SelectionScreen>(); }
 
-std::shared_ptr<SelectionScreen> SelectionScreen::create() {
-  auto layer = std::make_shared<SelectionScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+std::shared_ptr<SelectionScreen> SelectionScreen::create() { return make<SelectionScreen>(); }
 
 bool SelectionScreen::init() {
   if (!kw::Layer::init()) return false;
@@ -95,9 +84,7 @@ bool SelectionScreen::init() {
   gm->fn_clearcompletedgameVector();
   runAction(kw::sequence({kw::delay(0.1f), kw::callFunc([this] { fn_scrollManually(); })}));
 
-  auto keys = kw::KeyboardListener::create();
-  keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
-  engine.events().addListener(keys, this);
+  listenForKeys();
   ScreenFlow::decodeAhead(Route::StripToCategory);
   return true;
 }
@@ -178,10 +165,8 @@ void SelectionScreen::bn_back_tapped() {
   ScreenFlow::go(Route::StripToMainMenu);
 }
 
-void SelectionScreen::onKeyPressed(int keyCode) {
-  kw::engine().log().writef("Key with keycode %d pressed", keyCode);
-  if (keyCode != kw::key::kBack) return;
-  kw::engine().audio().playEffect("audio/button.mp3", false, 1.0f, 0.0f, 1.0f);
+void SelectionScreen::onBack() {
+  sound::click();
   bn_back_tapped();
 }
 

@@ -5,6 +5,7 @@
 
 #include "kw/button.h"
 #include "kw/label.h"
+#include "app/screen.h"
 #include "kw/scene.h"
 #include "kw/scroll_view.h"
 #include "kw/sprite.h"
@@ -13,7 +14,7 @@ namespace kinderwink {
 
 // The strip of sixteen category buttons. A tap starts a playthrough of that category; a swipe
 // only scrolls.
-class SelectionScreen : public kw::Layer {
+class SelectionScreen : public Screen {
  public:
   static std::shared_ptr<kw::Scene> createScene();
   static std::shared_ptr<SelectionScreen> create();
@@ -40,7 +41,7 @@ class SelectionScreen : public kw::Layer {
   std::shared_ptr<kw::Label> titleLabel;
 
  private:
-  void onKeyPressed(int keyCode);
+  void onBack() override;  // the click, then bn_back_tapped
   // Set by the first choice that leaves the strip (a category or the way back).
   bool leaving_ = false;
 };

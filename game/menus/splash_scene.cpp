@@ -6,17 +6,9 @@
 
 namespace kinderwink {
 
-std::shared_ptr<kw::Scene> SplashScene::createScene() {
-  auto scene = kw::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+std::shared_ptr<kw::Scene> SplashScene::createScene() { return sceneOf<SplashScene>(); }
 
-std::shared_ptr<SplashScene> SplashScene::create() {
-  auto layer = std::make_shared<SplashScene>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+std::shared_ptr<SplashScene> SplashScene::create() { return make<SplashScene>(); }
 
 bool SplashScene::init() {
   if (!kw::Layer::init()) return false;

@@ -3,7 +3,7 @@
 #include "app/screen_flow.h"
 #include "app/settings.h"
 #include "kw/engine.h"
-#include "kw/event_listeners.h"
+#include "app/sound.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {
@@ -39,17 +39,9 @@ std::string FocusAreasScene::areaItemPicture(int k, bool selected) {
   return "0_moreSection/buttons/bn_focusArea_" + std::to_string(k) + (selected ? "_1.png" : "_0.png");
 }
 
-std::shared_ptr<kw::Scene> FocusAreasScene::createScene() {
-  auto scene = kw::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+std::shared_ptr<kw::Scene> FocusAreasScene::createScene() { return sceneOf<FocusAreasScene>(); }
 
-std::shared_ptr<FocusAreasScene> FocusAreasScene::create() {
-  auto layer = std::make_shared<FocusAreasScene>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+std::shared_ptr<FocusAreasScene> FocusAreasScene::create() { return make<FocusAreasScene>(); }
 
 bool FocusAreasScene::init() {
   if (!kw::Layer::init()) return false;
@@ -63,22 +55,13 @@ bool FocusAreasScene::init() {
   background->setPosition(W / 2, H / 2);
   addChild(background, 1);
 
-  cornerMenu = kw::Menu::create();
-  cornerMenu->setPosition(0, 0);
-  addChild(cornerMenu, 10);
-  privacyItem = parents::cornerItem("0_moreSection/buttons/bn_privacy.png",
-                                    [this](kw::MenuItemImage&) { bn_privacy_tapped(); });
-  moreItem = parents::cornerItem("0_moreSection/buttons/bn_more.png",
-                                 [this](kw::MenuItemImage&) { bn_more_tapped(); });
-  closeItem = parents::cornerItem("0_moreSection/buttons/bn_close.png",
-                                  [this](kw::MenuItemImage&) { bn_close_tapped(); });
-  const kw::Rect p = privacyItem->boundingBox(), m = moreItem->boundingBox(), c = closeItem->boundingBox();
-  privacyItem->setPosition(0.5f * p.size.width, 0.5f * p.size.height);
-  moreItem->setPosition(W - 0.5f * m.size.width, 0.5f * m.size.height);
-  closeItem->setPosition(W - c.size.width, H - c.size.height);
-  cornerMenu->addChild(privacyItem);
-  cornerMenu->addChild(moreItem);
-  cornerMenu->addChild(closeItem);
+  corner_ = parents::addCornerMenu(
+      *this, visible, "0_moreSection/buttons/bn_more.png", [this](kw::MenuItemImage&) { bn_privacy_tapped(); },
+      [this](kw::MenuItemImage&) { bn_more_tapped(); }, [this](kw::MenuItemImage&) { bn_close_tapped(); });
+  cornerMenu = corner_.menu;
+  privacyItem = corner_.privacy;
+  moreItem = corner_.other;
+  closeItem = corner_.close;
 
   // The areas are laid out on the background's box, the measure every picture was drawn to.
   const kw::Rect bg = background->boundingBox();
@@ -114,9 +97,7 @@ bool FocusAreasScene::init() {
 
   fn_checkRateSystem();
 
-  auto keys = kw::KeyboardListener::create();
-  keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
-  engine.events().addListener(keys, this);
+  listenForKeys();
   return true;
 }
 
@@ -124,7 +105,7 @@ void FocusAreasScene::fn_checkRateSystem() { parents::advanceRateCounter(); }
 
 void FocusAreasScene::selectArea(int k) {
   kw::engine().analytics().logEvent(kCategory, "area selected", areaTitle(k), 0);
-  parents::playButtonSound();
+  sound::click();
   background->setTexture(areaBackground(k));
   for (std::size_t i = 0; i < highlights.size(); ++i) highlights[i]->setVisible(static_cast<int>(i) + 1 == k);
 }
@@ -139,30 +120,25 @@ void FocusAreasScene::bn_focusArea_6_tapped() { selectArea(6); }
 void FocusAreasScene::bn_privacy_tapped() {
   kw::Engine& engine = kw::engine();
   engine.analytics().logEvent(kCategory, "button tap", "PRIVACY POLICY tapped", 0);
-  parents::playButtonSound();
+  sound::click();
   engine.links().open(parents::settings().privacyPolicyUrl);
 }
 
 void FocusAreasScene::bn_more_tapped() {
   kw::Engine& engine = kw::engine();
   engine.analytics().logEvent(kCategory, "button tap", "APPS BUTTON tapped", 0);
-  parents::playButtonSound();
+  sound::click();
   ScreenFlow::go(Route::FocusAreasToMoreApps);
 }
 
 void FocusAreasScene::bn_close_tapped() {
   kw::Engine& engine = kw::engine();
-  closeItem->setVisible(false);
-  privacyItem->setVisible(false);
-  moreItem->setVisible(false);
+  corner_.hideItems();
   engine.analytics().logEvent(kCategory, "button tap", "CLOSE BUTTON tapped", 0);
-  parents::playButtonSound();
+  sound::click();
   ScreenFlow::go(Route::CornerToMainMenu);
 }
 
-void FocusAreasScene::onKeyPressed(int keyCode) {
-  kw::engine().log().writef("Key with keycode %d pressed", keyCode);
-  if (keyCode == kw::key::kBack) bn_close_tapped();
-}
+void FocusAreasScene::onBack() { bn_close_tapped(); }
 
 }  // namespace kinderwink

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kw/menu.h"
+#include "app/screen.h"
+#include "parents/parents_corner.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
 #include "parents/sound_switches.h"
@@ -15,7 +17,7 @@ namespace kinderwink {
 // background and moves the highlight to it. The corner items open the privacy policy, lead to
 // the more apps screen and close back to the main menu; the back key closes too. Two switches
 // in the upper left corner turn the music and the voices with the effects off and on.
-class FocusAreasScene : public kw::Layer {
+class FocusAreasScene : public Screen {
  public:
   static constexpr int kAreas = 6;
 
@@ -54,7 +56,8 @@ class FocusAreasScene : public kw::Layer {
   std::unique_ptr<SoundSwitches> soundSwitches;
 
  private:
-  void onKeyPressed(int keyCode);
+  parents::CornerMenu corner_;
+  void onBack() override;  // bn_close_tapped
   // The steps every area handler shares: analytics, click, background, highlight.
   void selectArea(int k);
 };

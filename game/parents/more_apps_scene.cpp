@@ -3,7 +3,7 @@
 #include "app/screen_flow.h"
 #include "app/settings.h"
 #include "kw/engine.h"
-#include "kw/event_listeners.h"
+#include "app/sound.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {
@@ -19,17 +19,9 @@ std::string MoreAppsScene::downloadPicture(long n) {
   return "0_moreSection/buttons/bn_download_" + std::to_string(n) + ".png";
 }
 
-std::shared_ptr<kw::Scene> MoreAppsScene::createScene() {
-  auto scene = kw::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+std::shared_ptr<kw::Scene> MoreAppsScene::createScene() { return sceneOf<MoreAppsScene>(); }
 
-std::shared_ptr<MoreAppsScene> MoreAppsScene::create() {
-  auto layer = std::make_shared<MoreAppsScene>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+std::shared_ptr<MoreAppsScene> MoreAppsScene::create() { return make<MoreAppsScene>(); }
 
 MoreAppsScene::~MoreAppsScene() {
   // The table keeps plain pointers to this layer; nothing may reach them once it is gone.
@@ -54,25 +46,16 @@ bool MoreAppsScene::init() {
   background->setPosition(W / 2, H / 2);
   addChild(background, 1);
 
-  cornerMenu = kw::Menu::create();
-  cornerMenu->setPosition(0, 0);
-  addChild(cornerMenu, 10);
-  privacyItem = parents::cornerItem("0_moreSection/buttons/bn_privacy.png",
-                                    [this](kw::MenuItemImage&) { bn_privacy_tapped(); });
-  infoItem = parents::cornerItem("0_moreSection/buttons/bn_info.png",
-                                 [this](kw::MenuItemImage&) { bn_info_tapped(); });
-  closeItem = parents::cornerItem("0_moreSection/buttons/bn_close.png",
-                                  [this](kw::MenuItemImage&) { bn_close_tapped(); });
-  const kw::Rect p = privacyItem->boundingBox(), i = infoItem->boundingBox(), c = closeItem->boundingBox();
-  privacyItem->setPosition(0.5f * p.size.width, 0.5f * p.size.height);
-  infoItem->setPosition(W - 0.5f * i.size.width, 0.5f * i.size.height);
-  closeItem->setPosition(W - c.size.width, H - c.size.height);
-  cornerMenu->addChild(privacyItem);
-  cornerMenu->addChild(infoItem);
-  cornerMenu->addChild(closeItem);
+  corner_ = parents::addCornerMenu(
+      *this, visible, "0_moreSection/buttons/bn_info.png", [this](kw::MenuItemImage&) { bn_privacy_tapped(); },
+      [this](kw::MenuItemImage&) { bn_info_tapped(); }, [this](kw::MenuItemImage&) { bn_close_tapped(); });
+  cornerMenu = corner_.menu;
+  privacyItem = corner_.privacy;
+  infoItem = corner_.other;
+  closeItem = corner_.close;
 
   const float cw = scaledBannerSize().width;
-  const float closeH = c.size.height;
+  const float closeH = closeItem->boundingBox().size.height;
   tableView = kw::TableView::create(this, {W, H - 2 * closeH});
   tableView->setPosition(W / 2 - cw / 2, closeH);
   tableView->setDelegate(this);
@@ -81,9 +64,7 @@ bool MoreAppsScene::init() {
 
   fn_checkRateSystem();
 
-  auto keys = kw::KeyboardListener::create();
-  keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
-  engine.events().addListener(keys, this);
+  listenForKeys();
   return true;
 }
 
@@ -133,27 +114,22 @@ void MoreAppsScene::bn_store_tapped(kw::MenuItemImage& button) {
 }
 
 void MoreAppsScene::bn_privacy_tapped() {
-  parents::playButtonSound();
+  sound::click();
   kw::engine().links().open(parents::settings().privacyPolicyUrl);
 }
 
 void MoreAppsScene::bn_info_tapped() {
-  parents::playButtonSound();
+  sound::click();
   ScreenFlow::go(Route::MoreAppsToFocusAreas);
 }
 
 void MoreAppsScene::bn_close_tapped() {
-  closeItem->setVisible(false);
-  privacyItem->setVisible(false);
-  infoItem->setVisible(false);
-  parents::playButtonSound();
+  corner_.hideItems();
+  sound::click();
   ScreenFlow::go(Route::CornerToMainMenu);
 }
 
-void MoreAppsScene::onKeyPressed(int keyCode) {
-  kw::engine().log().writef("Key with keycode %d pressed", keyCode);
-  if (keyCode == kw::key::kBack) bn_close_tapped();
-}
+void MoreAppsScene::onBack() { bn_close_tapped(); }
 
 void MoreAppsScene::fn_checkRateSystem() { parents::advanceRateCounter(); }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/screen.h"
+#include "parents/parents_corner.h"
 #include "kw/menu.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
@@ -14,7 +16,7 @@ namespace kinderwink {
 // stores page. The corner items open the privacy policy, lead to the focus areas screen and
 // close back to the main menu; the back key closes too. The layer is its table's data source and
 // delegate.
-class MoreAppsScene : public kw::Layer, public kw::TableViewDataSource, public kw::TableViewDelegate {
+class MoreAppsScene : public Screen, public kw::TableViewDataSource, public kw::TableViewDelegate {
  public:
   static constexpr long kRows = 10;
 
@@ -52,7 +54,8 @@ class MoreAppsScene : public kw::Layer, public kw::TableViewDataSource, public k
   std::shared_ptr<kw::MenuItemImage> closeItem;
 
  private:
-  void onKeyPressed(int keyCode);
+  parents::CornerMenu corner_;
+  void onBack() override;  // bn_close_tapped
   // Banner 1 at scale 1.2, measured and thrown away.
   static kw::Size scaledBannerSize();
 };

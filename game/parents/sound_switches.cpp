@@ -3,6 +3,7 @@
 #include "app/game_manager.h"
 #include "app/stored_keys.h"
 #include "kw/engine.h"
+#include "app/sound.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {
@@ -52,7 +53,7 @@ void SoundSwitches::bn_music_tapped() {
   GameManager* gm = GameManager::getInstance();
   const int on = gm->musicOn == 1 ? 0 : 1;
   kw::engine().analytics().logEvent(kCategory, "sound switch", on ? "MUSIC ON" : "MUSIC OFF", 0);
-  parents::playButtonSound();
+  sound::click();
   gm->musicOn = on;
   save(keys::kMusicSwitch, on);
   // The corner is reached from the main menu, whose tune comes back with the music.
@@ -65,7 +66,7 @@ void SoundSwitches::bn_voice_tapped() {
   GameManager* gm = GameManager::getInstance();
   const int on = gm->soundOn == 1 ? 0 : 1;
   kw::engine().analytics().logEvent(kCategory, "sound switch", on ? "VOICE AND EFFECTS ON" : "VOICE AND EFFECTS OFF", 0);
-  parents::playButtonSound();
+  sound::click();
   gm->soundOn = on;
   save(keys::kVoiceSwitch, on);
   refresh();

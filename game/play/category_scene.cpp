@@ -3,6 +3,7 @@
 #include "app/ad_pacing.h"
 #include "app/game_manager.h"
 #include "app/screen_flow.h"
+#include "app/sound.h"
 #include "app/upcoming_pictures.h"
 #include "games/big_small_game_scene.h"
 #include "games/jigsaw_game_scene.h"
@@ -11,7 +12,6 @@
 #include "games/question_game_scene.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
-#include "kw/event_listeners.h"
 
 namespace kinderwink {
 
@@ -26,17 +26,9 @@ constexpr int kPlaces = 9;
 
 CategoryScene::CategoryScene() = default;
 
-std::shared_ptr<kw::Scene> CategoryScene::createScene(int) {
-  auto scene = kw::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+std::shared_ptr<kw::Scene> CategoryScene::createScene(int) { return sceneOf<CategoryScene>(); }
 
-std::shared_ptr<CategoryScene> CategoryScene::create() {
-  auto layer = std::make_shared<CategoryScene>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+std::shared_ptr<CategoryScene> CategoryScene::create() { return make<CategoryScene>(); }
 
 bool CategoryScene::init() {
   if (!kw::Layer::init()) return false;
@@ -57,9 +49,7 @@ bool CategoryScene::init() {
     gm->minigameVector.erase(gm->minigameVector.begin() + static_cast<std::ptrdiff_t>(index));
   }
 
-  auto keys = kw::KeyboardListener::create();
-  keys->onKeyPressed = [this](int code) { onKeyPressed(code); };
-  kw::engine().events().addListener(keys, this);
+  listenForKeys();
   return true;
 }
 
@@ -183,10 +173,8 @@ void CategoryScene::bn_back_tapped() {
   ScreenFlow::go(Route::CategoryBackToStrip);
 }
 
-void CategoryScene::onKeyPressed(int keyCode) {
-  kw::engine().log().writef("Key with keycode %d pressed", keyCode);
-  if (keyCode != kw::key::kBack) return;
-  kw::engine().audio().playEffect("audio/button.mp3", false, 1.0f, 0.0f, 1.0f);
+void CategoryScene::onBack() {
+  sound::click();
   bn_back_tapped();
 }
 

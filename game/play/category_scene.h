@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/screen.h"
 #include "kw/button.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
@@ -20,7 +21,7 @@ class BigSmallGameScene;
 // at a time, mini-game then question game, until the game manager has no mini-game left.
 // The game layers belong to the scene graph; the controller only watches them, and is their
 // host: each layer it adds hands back to it when its game is over.
-class CategoryScene : public kw::Layer, public GameHost {
+class CategoryScene : public Screen, public GameHost {
  public:
   CategoryScene();
   // A new scene holding a new controller. The controller takes its category from the game
@@ -65,7 +66,7 @@ class CategoryScene : public kw::Layer, public GameHost {
   void handOff(kw::Node* finished, void (CategoryScene::*next)());
   // Removes a finished layer and shows a question game.
   void replaceWithQuestion(kw::Node* finished);
-  void onKeyPressed(int keyCode);
+  void onBack() override;  // the click, then bn_back_tapped
 };
 
 }  // namespace kinderwink

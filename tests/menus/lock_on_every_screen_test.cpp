@@ -78,18 +78,18 @@ class LockOnEveryScreen : public kwtest::GameTest, public ::testing::WithParamIn
   void openFrom(int target) {
     script({3, 0, 6});
     runtime->tap(centreOf(target == 2 ? static_cast<kw::Node&>(*menu().infoButton) : *menu().showcaseButton));
-    ASSERT_TRUE(menu().lockMenu->isVisible());
-    ASSERT_EQ(menu().lockTarget, target);
-    ASSERT_EQ(menu().lockDigits, (std::array<int, 3>{4, 1, 7}));
+    ASSERT_TRUE(menu().parentLock->lockMenu->isVisible());
+    ASSERT_EQ(menu().parentLock->lockTarget, target);
+    ASSERT_EQ(menu().parentLock->lockDigits, (std::array<int, 3>{4, 1, 7}));
     events();
   }
 
   // Every part of the lock that shows or takes touches, with a name for messages.
   std::vector<std::pair<std::string, kw::MenuItemImage*>> lockParts() {
-    std::vector<std::pair<std::string, kw::MenuItemImage*>> parts = {{"panel", menu().lockBase.get()},
-                                                                     {"close button", menu().lockClose.get()}};
-    for (std::size_t i = 0; i < 9; ++i) parts.emplace_back("key " + std::to_string(i + 1), menu().digitButtons[i].get());
-    for (std::size_t i = 0; i < 3; ++i) parts.emplace_back("entry box " + std::to_string(i + 1), menu().entryBoxes[i].get());
+    std::vector<std::pair<std::string, kw::MenuItemImage*>> parts = {{"panel", menu().parentLock->lockBase.get()},
+                                                                     {"close button", menu().parentLock->lockClose.get()}};
+    for (std::size_t i = 0; i < 9; ++i) parts.emplace_back("key " + std::to_string(i + 1), menu().parentLock->digitButtons[i].get());
+    for (std::size_t i = 0; i < 3; ++i) parts.emplace_back("entry box " + std::to_string(i + 1), menu().parentLock->entryBoxes[i].get());
     return parts;
   }
 };
@@ -101,18 +101,18 @@ TEST_P(LockOnEveryScreen, TheMenuBackgroundLeavesNoBareBand) {
 
 TEST_P(LockOnEveryScreen, TheBackdropCoversTheScreenOpenAndWhileThePanelShakes) {
   openFrom(2);
-  const kw::Rect still = menu().lockBackdrop->worldBoundingBox();
+  const kw::Rect still = menu().parentLock->lockBackdrop->worldBoundingBox();
   EXPECT_TRUE(covers(still, screen())) << "backdrop " << describe(still) << " on " << describe(screen());
 
   // Wrong digits: the lock shakes sideways for 0.2 s before it closes.
-  for (int digit : {1, 4, 7}) runtime->tap(centreOf(*menu().digitButtons[static_cast<std::size_t>(digit - 1)]));
+  for (int digit : {1, 4, 7}) runtime->tap(centreOf(*menu().parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]));
   runtime->advance(0.2);
-  for (int step = 0; step < 12 && menu().lockMenu->isVisible(); ++step) {
-    const kw::Rect moving = menu().lockBackdrop->worldBoundingBox();
+  for (int step = 0; step < 12 && menu().parentLock->lockMenu->isVisible(); ++step) {
+    const kw::Rect moving = menu().parentLock->lockBackdrop->worldBoundingBox();
     EXPECT_TRUE(covers(moving, screen())) << "backdrop " << describe(moving) << " at step " << step;
     runtime->frame();
   }
-  EXPECT_FALSE(menu().lockMenu->isVisible());
+  EXPECT_FALSE(menu().parentLock->lockMenu->isVisible());
 }
 
 TEST_P(LockOnEveryScreen, EveryPartOfThePanelIsWhollyOnScreenAndTakesItsOwnTouch) {
@@ -122,16 +122,16 @@ TEST_P(LockOnEveryScreen, EveryPartOfThePanelIsWhollyOnScreenAndTakesItsOwnTouch
     EXPECT_TRUE(covers(screen(), box)) << name << " " << describe(box) << " on " << describe(screen());
   }
   // A finger on the middle of each button presses that button and nothing over or under it.
-  std::vector<kw::MenuItemImage*> buttons{menu().lockClose.get()};
-  for (const auto& key : menu().digitButtons) buttons.push_back(key.get());
+  std::vector<kw::MenuItemImage*> buttons{menu().parentLock->lockClose.get()};
+  for (const auto& key : menu().parentLock->digitButtons) buttons.push_back(key.get());
   for (kw::MenuItemImage* button : buttons) {
     runtime->touch(kw::TouchPhase::Began, centreOf(*button));
     EXPECT_TRUE(button->isSelected()) << "tag " << button->tag();
-    EXPECT_FALSE(menu().lockBackdrop->isSelected());
+    EXPECT_FALSE(menu().parentLock->lockBackdrop->isSelected());
     runtime->touch(kw::TouchPhase::Cancelled, centreOf(*button));
   }
   // The three digits, tapped, open the corner screen the info button asked for.
-  for (int digit : {4, 1, 7}) runtime->tap(centreOf(*menu().digitButtons[static_cast<std::size_t>(digit - 1)]));
+  for (int digit : {4, 1, 7}) runtime->tap(centreOf(*menu().parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]));
   runtime->advance(0.5);
   const auto scenes = events("scene");
   ASSERT_EQ(scenes.size(), 1u);
@@ -140,10 +140,10 @@ TEST_P(LockOnEveryScreen, EveryPartOfThePanelIsWhollyOnScreenAndTakesItsOwnTouch
 
 TEST_P(LockOnEveryScreen, TheCloseButtonClosesTheLock) {
   openFrom(2);
-  runtime->touch(kw::TouchPhase::Began, centreOf(*menu().lockClose));
-  ASSERT_TRUE(menu().lockClose->isSelected()) << "the touch went to something else";
-  runtime->touch(kw::TouchPhase::Ended, centreOf(*menu().lockClose));
-  EXPECT_FALSE(menu().lockMenu->isVisible());
+  runtime->touch(kw::TouchPhase::Began, centreOf(*menu().parentLock->lockClose));
+  ASSERT_TRUE(menu().parentLock->lockClose->isSelected()) << "the touch went to something else";
+  runtime->touch(kw::TouchPhase::Ended, centreOf(*menu().parentLock->lockClose));
+  EXPECT_FALSE(menu().parentLock->lockMenu->isVisible());
 }
 
 // Taps on the buttons under the lock and along every edge of the screen: each closes the lock
@@ -162,12 +162,12 @@ TEST_P(LockOnEveryScreen, ATapAnywhereAroundThePanelClosesTheLockAndReachesNothi
       SCOPED_TRACE("target " + std::to_string(target) + " tap at " + std::to_string(point.x) + ", " +
                    std::to_string(point.y));
       openFrom(target);
-      ASSERT_FALSE(menu().lockBase->worldBoundingBox().containsPoint(point)) << "the test taps the panel";
+      ASSERT_FALSE(menu().parentLock->lockBase->worldBoundingBox().containsPoint(point)) << "the test taps the panel";
       script({1, 4, 8});  // digits a second opening would show
       runtime->tap(point);
-      EXPECT_FALSE(menu().lockMenu->isVisible());
-      EXPECT_EQ(menu().lockTarget, target);
-      EXPECT_EQ(menu().lockDigits, (std::array<int, 3>{4, 1, 7}));
+      EXPECT_FALSE(menu().parentLock->lockMenu->isVisible());
+      EXPECT_EQ(menu().parentLock->lockTarget, target);
+      EXPECT_EQ(menu().parentLock->lockDigits, (std::array<int, 3>{4, 1, 7}));
       const auto after = events();
       EXPECT_TRUE(effects(after).empty()) << "a button under the lock clicked";
       for (const json& e : after) EXPECT_NE(e.value("kind", ""), "analytics") << e.dump();

@@ -84,14 +84,14 @@ TEST_F(MainMenuTest, TheShowcaseNeverShowsPictureFourAndShowsPictureOneInItsPlac
 TEST_F(MainMenuTest, ShowcaseAndInfoReactWhenATouchBeginsAndOpenTheLockForTheirTarget) {
   openMenu();
   touchBegan(*menu().showcaseButton);
-  EXPECT_TRUE(menu().lockMenu->isVisible());
-  EXPECT_EQ(menu().lockTarget, 1);
+  EXPECT_TRUE(menu().parentLock->lockMenu->isVisible());
+  EXPECT_EQ(menu().parentLock->lockTarget, 1);
   EXPECT_EQ(effects(events()), std::vector<std::string>{"audio/button.mp3"});
   runtime->touch(kw::TouchPhase::Ended, {1, 1});
-  menu().bn_close_tapped();
+  menu().parentLock->bn_close_tapped();
 
   touchBegan(*menu().infoButton);
-  EXPECT_EQ(menu().lockTarget, 2);
+  EXPECT_EQ(menu().parentLock->lockTarget, 2);
   const auto after = events();
   EXPECT_EQ(effects(after), (std::vector<std::string>{"audio/button.mp3", "audio/button.mp3"}));
   bool analytics = false;

@@ -15,8 +15,8 @@ class ParentsNavigationTest : public kwtest::ParentsTest {
  protected:
   // Taps the three digits the lock asks for and waits for the fade into the parents' corner.
   void solveLock(MainMenuScene& menu) {
-    ASSERT_TRUE(menu.lockMenu->isVisible());
-    for (int digit : menu.lockDigits) tapNode(*menu.digitButtons[static_cast<std::size_t>(digit - 1)]);
+    ASSERT_TRUE(menu.parentLock->lockMenu->isVisible());
+    for (int digit : menu.parentLock->lockDigits) tapNode(*menu.parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]);
     runtime->advance(0.3);
   }
 };

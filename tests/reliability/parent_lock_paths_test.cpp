@@ -37,7 +37,7 @@ class ParentLockPaths : public kwtest::GameTest {
     const kw::Rect box = node.worldBoundingBox();
     return {box.midX(), box.midY()};
   }
-  kw::Vec2 key(int digit) { return centreOf(*menu().digitButtons.at(static_cast<std::size_t>(digit - 1))); }
+  kw::Vec2 key(int digit) { return centreOf(*menu().parentLock->digitButtons.at(static_cast<std::size_t>(digit - 1))); }
   void press(int digit) { runtime->tap(key(digit)); }
   void pressInOrder(std::initializer_list<int> digits) {
     for (int digit : digits) press(digit);
@@ -47,8 +47,8 @@ class ParentLockPaths : public kwtest::GameTest {
   void openThroughInfoButton(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     script({a - 1, b - 1, c - 1});
     runtime->tap(centreOf(*menu().infoButton));
-    ASSERT_TRUE(menu().lockMenu->isVisible());
-    ASSERT_EQ(menu().lockDigits, (std::array<int, 3>{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)}));
+    ASSERT_TRUE(menu().parentLock->lockMenu->isVisible());
+    ASSERT_EQ(menu().parentLock->lockDigits, (std::array<int, 3>{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)}));
   }
 
   // Scene changes to a parents' corner screen since the last call (after time for any check
@@ -87,8 +87,8 @@ TEST_F(ParentLockPaths, ABurstOfFingersOnTheKeypadPressesOnlyTheFirstFingersKey)
     for (std::size_t finger : liftOrder) {
       runtime->touch(kw::TouchPhase::Ended, key(digits[finger]), static_cast<int>(finger));
     }
-    EXPECT_EQ(menu().inputCount, static_cast<int>(burst) + 1);
-    EXPECT_EQ(menu().enteredDigits[burst], firstFingers[burst]);
+    EXPECT_EQ(menu().parentLock->inputCount, static_cast<int>(burst) + 1);
+    EXPECT_EQ(menu().parentLock->enteredDigits[burst], firstFingers[burst]);
   }
   EXPECT_EQ(cornerOpenings(), 0);
 }
@@ -107,7 +107,7 @@ TEST_F(ParentLockPaths, RandomBurstsOpenTheCornerOnlyWhenTheirFirstFingersSpellT
       for (int f = fingers - 1; f >= 0; --f) runtime->touch(kw::TouchPhase::Ended, key(digits[static_cast<std::size_t>(f)]), f);
       firsts.push_back(digits.front());
     }
-    ASSERT_EQ(menu().enteredDigits, (std::array<int, 3>{firsts[0], firsts[1], firsts[2]})) << "round " << round;
+    ASSERT_EQ(menu().parentLock->enteredDigits, (std::array<int, 3>{firsts[0], firsts[1], firsts[2]})) << "round " << round;
     expected += firsts == std::vector<int>{4, 1, 7};
     const int opened = cornerOpenings();
     openings += opened;
@@ -122,7 +122,7 @@ TEST_F(ParentLockPaths, ATouchDeliveredTwiceNeverCompletesTheDigits) {
   // match three different digits, or as one.
   for (int copy = 0; copy < 2; ++copy) runtime->touch(kw::TouchPhase::Began, key(4), 0);
   for (int copy = 0; copy < 2; ++copy) runtime->touch(kw::TouchPhase::Ended, key(4), 0);
-  EXPECT_EQ(menu().inputCount, 1) << "a repeated phase of one touch is one press";
+  EXPECT_EQ(menu().parentLock->inputCount, 1) << "a repeated phase of one touch is one press";
   press(1);
   press(7);
   EXPECT_EQ(cornerOpenings(), 1) << "the duplicates did not disturb the count";
@@ -133,19 +133,19 @@ TEST_F(ParentLockPaths, ATouchDeliveredTwiceNeverCompletesTheDigits) {
   press(4);  // the same tap delivered twice is two presses
   press(1);
   press(7);
-  EXPECT_EQ(menu().enteredDigits, (std::array<int, 3>{4, 4, 1}));
+  EXPECT_EQ(menu().parentLock->enteredDigits, (std::array<int, 3>{4, 4, 1}));
   EXPECT_EQ(cornerOpenings(), 0);
 }
 
 TEST_F(ParentLockPaths, ATouchSlidOntoAKeyFromThePanelPressesNothing) {
   openThroughInfoButton(4, 1, 7);
-  const kw::Rect panel = menu().lockBase->worldBoundingBox();
+  const kw::Rect panel = menu().parentLock->lockBase->worldBoundingBox();
   for (int digit : {4, 1, 7}) {
     runtime->touch(kw::TouchPhase::Began, {panel.minX() + 3, panel.minY() + 3}, 0);
     runtime->touch(kw::TouchPhase::Moved, key(digit), 0);
     runtime->touch(kw::TouchPhase::Ended, key(digit), 0);
   }
-  EXPECT_EQ(menu().inputCount, 0);
+  EXPECT_EQ(menu().parentLock->inputCount, 0);
   EXPECT_EQ(cornerOpenings(), 0);
 }
 
@@ -154,11 +154,11 @@ TEST_F(ParentLockPaths, TheRightDigitsTappedDuringTheCheckOfWrongOnesDoNotCount)
   pressInOrder({1, 4, 7});
   runtime->advance(0.1);  // halfway through the check
   pressInOrder({4, 1, 7});
-  EXPECT_EQ(menu().enteredDigits, (std::array<int, 3>{1, 4, 7}));
+  EXPECT_EQ(menu().parentLock->enteredDigits, (std::array<int, 3>{1, 4, 7}));
   runtime->advance(0.15);  // the check has run: the panel shakes
   pressInOrder({4, 1, 7});
   EXPECT_EQ(cornerOpenings(), 0);
-  EXPECT_FALSE(menu().lockMenu->isVisible());
+  EXPECT_FALSE(menu().parentLock->lockMenu->isVisible());
 }
 
 TEST_F(ParentLockPaths, TapsDuringTheFadeIntoTheCornerOpenNothingMore) {
@@ -189,7 +189,7 @@ TEST_F(ParentLockPaths, TapsDuringTheFadeBackToTheMenuCannotUnlockIt) {
   ASSERT_TRUE(engine().director().isTransitioning());
   script({3, 0, 6});
   runtime->tap(centreOf(*menu().infoButton));
-  EXPECT_FALSE(menu().lockMenu->isVisible());
+  EXPECT_FALSE(menu().parentLock->lockMenu->isVisible());
   pressInOrder({4, 1, 7});
   EXPECT_EQ(cornerOpenings(), 0);
 }
@@ -217,13 +217,13 @@ TEST_F(ParentLockPaths, DigitsFromAnEarlierOpeningDoNotCarryOver) {
   press(4);
   press(1);
   runtime->tap({2, 2});  // the backdrop closes the lock
-  ASSERT_FALSE(menu().lockMenu->isVisible());
+  ASSERT_FALSE(menu().parentLock->lockMenu->isVisible());
   openThroughInfoButton(4, 1, 7);  // the same digits again, by chance
   press(7);
-  EXPECT_EQ(menu().inputCount, 1);
-  EXPECT_EQ(menu().entryLabels[0]->getString(), "7");
+  EXPECT_EQ(menu().parentLock->inputCount, 1);
+  EXPECT_EQ(menu().parentLock->entryLabels[0]->getString(), "7");
   EXPECT_EQ(cornerOpenings(), 0);
-  EXPECT_TRUE(menu().lockMenu->isVisible());
+  EXPECT_TRUE(menu().parentLock->lockMenu->isVisible());
 }
 
 TEST_F(ParentLockPaths, TheDigitsOfAnEarlierOpeningDoNotOpenALaterOne) {
@@ -236,14 +236,14 @@ TEST_F(ParentLockPaths, TheDigitsOfAnEarlierOpeningDoNotOpenALaterOne) {
 
 TEST_F(ParentLockPaths, AShakeFromAnEarlierOpeningDoesNotCloseALaterOne) {
   openThroughInfoButton(4, 1, 7);
-  const float start = menu().lockMenu->position().x;
+  const float start = menu().parentLock->lockMenu->position().x;
   pressInOrder({1, 2, 3});
   runtime->advance(0.25);  // checked: shaking
   runtime->tap({2, 2});    // closed in the middle of the shake
   openThroughInfoButton(2, 5, 9);
   runtime->advance(0.5);
-  EXPECT_TRUE(menu().lockMenu->isVisible()) << "the new opening waits for its digits";
-  EXPECT_FLOAT_EQ(menu().lockMenu->position().x, start);
+  EXPECT_TRUE(menu().parentLock->lockMenu->isVisible()) << "the new opening waits for its digits";
+  EXPECT_FLOAT_EQ(menu().parentLock->lockMenu->position().x, start);
   pressInOrder({2, 5, 9});
   EXPECT_EQ(cornerOpenings(), 1);
 }

@@ -36,12 +36,12 @@ std::optional<Move> menuButton(MainMenuScene& menu, MonkeyRandom& random) {
 }
 
 std::optional<Move> lockDigit(MainMenuScene& menu, MonkeyRandom& random) {
-  if (!menu.lockMenu || !menu.lockMenu->parent()) return std::nullopt;
-  if (!menu.lockMenu->isVisible()) return menuButton(menu, random);
-  if (menu.inputCount >= 3 || menu.inputCount < 0) return std::nullopt;
-  const int digit = menu.lockDigits[static_cast<std::size_t>(menu.inputCount)];
+  if (!menu.parentLock || !menu.parentLock->lockMenu || !menu.parentLock->lockMenu->parent()) return std::nullopt;
+  if (!menu.parentLock->lockMenu->isVisible()) return menuButton(menu, random);
+  if (menu.parentLock->inputCount >= 3 || menu.parentLock->inputCount < 0) return std::nullopt;
+  const int digit = menu.parentLock->lockDigits[static_cast<std::size_t>(menu.parentLock->inputCount)];
   if (digit < 1 || digit > 9) return std::nullopt;
-  return tapOn(*menu.digitButtons[static_cast<std::size_t>(digit - 1)], "lock digit " + std::to_string(digit));
+  return tapOn(*menu.parentLock->digitButtons[static_cast<std::size_t>(digit - 1)], "lock digit " + std::to_string(digit));
 }
 
 std::optional<Move> stripCategory(SelectionScreen& strip, MonkeyRandom& random) {
