@@ -10,6 +10,7 @@
 #include "games/question_game_scene.h"
 #include "kw/scroll_view.h"
 #include "menus/selection_screen.h"
+#include "harness/category_controller.h"
 #include "play/category_scene.h"
 
 namespace kwbench {
@@ -40,8 +41,7 @@ kinderwink::CategoryScene& openCategory(kw::Engine& engine, int firstKind) {
   gm.minigameVector = {firstKind};
   engine.director().replaceScene(kinderwink::CategoryScene::createScene(kCategory));
   engine.director().tick(kw::headless::HeadlessRuntime::kFrameSeconds);
-  kw::Scene* scene = engine.director().runningScene();
-  auto* controller = scene ? kw::nodeAs<kinderwink::CategoryScene>(scene->getChildByTag(1)) : nullptr;
+  auto* controller = kwharness::categoryController(engine);
   if (!controller) throw std::runtime_error("the category screen did not open");
   return *controller;
 }
@@ -184,20 +184,13 @@ class JigsawPieceDragged final : public FrameMoment {
 
 FrameMoment::FrameMoment(std::string name, int cycleFrames) : name_(std::move(name)), cycleFrames_(cycleFrames) {}
 
-FrameMoment::~FrameMoment() {
-  runtime_.reset();
-  app_.reset();
-  GameManager::resetForTesting();
-}
+FrameMoment::~FrameMoment() = default;
 
 void FrameMoment::bringUp() {
-  GameManager::resetForTesting();
-  kw::headless::HeadlessOptions options;
-  options.quietLog = true;
-  runtime_ = std::make_unique<kw::headless::HeadlessRuntime>(options);
-  app_ = std::make_unique<kinderwink::AppShell>();
-  runtime_->launch(*app_);
-  runtime_->advance(0.1);
+  session_.reset();
+  session_ = std::make_unique<kwharness::GameSession>();
+  session_->launch();
+  runtime().advance(0.1);
   reach();
   frame_ = 0;
 }
@@ -209,7 +202,7 @@ void FrameMoment::restartCycle() {
 
 void FrameMoment::step() {
   input(frame_);
-  runtime_->frame();
+  runtime().frame();
   ++frame_;
 }
 
@@ -217,7 +210,7 @@ void FrameMoment::waitFor(const std::function<bool()>& done, double seconds, con
   const long frames = std::lround(seconds / kw::headless::HeadlessRuntime::kFrameSeconds);
   for (long i = 0; i < frames; ++i) {
     if (done()) return;
-    runtime_->frame();
+    runtime().frame();
   }
   if (!done()) throw std::runtime_error(name_ + ": waited " + std::to_string(seconds) + " s for " + what);
 }

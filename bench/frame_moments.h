@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_shell.h"
+#include "harness/game_session.h"
 #include "kw/headless/headless_runtime.h"
 
 namespace kwbench {
@@ -33,8 +33,8 @@ class FrameMoment {
   // One frame: its input and one tick of the clock.
   void step();
 
-  kw::headless::HeadlessRuntime& runtime() { return *runtime_; }
-  kw::Engine& engine() { return runtime_->engine(); }
+  kw::headless::HeadlessRuntime& runtime() { return session_->runtime(); }
+  kw::Engine& engine() { return session_->engine(); }
 
  protected:
   FrameMoment(std::string name, int cycleFrames);
@@ -51,8 +51,7 @@ class FrameMoment {
   std::string name_;
   int cycleFrames_;
   int frame_ = 0;
-  std::unique_ptr<kw::headless::HeadlessRuntime> runtime_;
-  std::unique_ptr<kinderwink::AppShell> app_;
+  std::unique_ptr<kwharness::GameSession> session_;
 };
 
 // The moments measured, by name: "strip_scrolling", "question_celebration",

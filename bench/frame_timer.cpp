@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 #endif
 
-#include "game_player.h"
+#include "harness/category_controller.h"
 #include "kw/scene.h"
 
 namespace kwbench {
@@ -51,7 +51,7 @@ std::string FrameTimer::screen() const {
   kw::Scene* scene = engine_.director().runningScene();
   if (!scene || scene->children().empty()) return "(none)";
   std::string name = scene->children().front()->typeName();
-  if (const kw::Node* game = kwtest::currentGameLayer(engine_)) name += "/" + game->typeName();
+  if (const kw::Node* game = kwharness::currentGameLayer(engine_)) name += "/" + game->typeName();
   return name;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/game_manager.h"
-#include "game_player.h"
+#include "harness/game_player.h"
 #include "kw/scene.h"
 #include "menus/main_menu_scene.h"
 #include "menus/selection_screen.h"
@@ -19,20 +19,13 @@ kw::Vec2 centre(const kw::Node& node) {
 }
 }  // namespace
 
-GameSession::GameSession() {
-  kinderwink::GameManager::resetForTesting();
-  kw::headless::HeadlessOptions options;
-  options.quietLog = true;
-  runtime_ = std::make_unique<kw::headless::HeadlessRuntime>(options);
-  // As on the desktop: nobody reads the event stream here, and kept it would only grow.
-  engine().eventLog().setEnabled(false);
-  app_ = std::make_unique<kinderwink::AppShell>();
-}
+GameSession::GameSession() = default;
 
-GameSession::~GameSession() {
-  runtime_.reset();  // the scenes go while the application object still exists
-  app_.reset();
-  kinderwink::GameManager::resetForTesting();
+kwharness::SessionOptions GameSession::unrecorded() {
+  // As on the desktop: nobody reads the event stream here, and kept it would only grow.
+  kwharness::SessionOptions options;
+  options.recordEvents = false;
+  return options;
 }
 
 std::string GameSession::shownLayer() {
@@ -44,12 +37,12 @@ std::string GameSession::shownLayer() {
 bool GameSession::waitForLayer(const std::string& type, double seconds) {
   for (double waited = 0; waited < seconds; waited += kw::headless::HeadlessRuntime::kFrameSeconds) {
     if (shownLayer() == type && !engine().director().isTransitioning()) return true;
-    runtime_->frame();
+    runtime().frame();
   }
   return false;
 }
 
-void GameSession::launch() { runtime_->launch(*app_); }
+void GameSession::launch() { session_.launch(); }
 
 bool GameSession::openStrip(std::string& error) {
   if (!waitForLayer("MainMenuScene", 5)) {
@@ -57,7 +50,7 @@ bool GameSession::openStrip(std::string& error) {
     return false;
   }
   auto* menu = kw::nodeAs<kinderwink::MainMenuScene>(engine().director().runningScene()->children().front().get());
-  runtime_->tap(centre(*menu->playButton));
+  runtime().tap(centre(*menu->playButton));
   if (!waitForLayer("SelectionScreen", 5)) {
     error = "the play button did not open the strip (shown: " + shownLayer() + ")";
     return false;
@@ -66,7 +59,7 @@ bool GameSession::openStrip(std::string& error) {
 }
 
 bool GameSession::playCategory(std::string& error) {
-  runtime_->advance(1.2);  // the strip scrolls to its category
+  runtime().advance(1.2);  // the strip scrolls to its category
   auto* strip = kw::nodeAs<kinderwink::SelectionScreen>(engine().director().runningScene()->children().front().get());
   if (!strip) {
     error = "the strip is not on screen (shown: " + shownLayer() + ")";
@@ -80,10 +73,10 @@ bool GameSession::playCategory(std::string& error) {
     error = "no button for category " + std::to_string(category);
     return false;
   }
-  runtime_->tap(centre(*strip->categoryButtons[at]));
-  runtime_->advance(0.6);
+  runtime().tap(centre(*strip->categoryButtons[at]));
+  runtime().advance(0.6);
   for (int game = 0; game < kGamesPerCategory; ++game) {
-    if (kwtest::playCurrentGame(*runtime_).empty()) {
+    if (kwharness::playCurrentGame(runtime()).empty()) {
       error = "category " + std::to_string(category) + ": no game on screen at step " + std::to_string(game) +
               " (shown: " + shownLayer() + ")";
       return false;

@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_shell.h"
-#include "kw/headless/headless_runtime.h"
+#include "harness/game_session.h"
 
 namespace kwbench {
 
@@ -14,12 +13,9 @@ namespace kwbench {
 class GameSession {
  public:
   GameSession();
-  ~GameSession();
-  GameSession(const GameSession&) = delete;
-  GameSession& operator=(const GameSession&) = delete;
 
-  kw::headless::HeadlessRuntime& runtime() { return *runtime_; }
-  kw::Engine& engine() { return runtime_->engine(); }
+  kw::headless::HeadlessRuntime& runtime() { return session_.runtime(); }
+  kw::Engine& engine() { return session_.engine(); }
 
   // Starts the application as a device would (the splash comes on).
   void launch();
@@ -34,8 +30,9 @@ class GameSession {
   bool waitForLayer(const std::string& type, double seconds);
   std::string shownLayer();
 
-  std::unique_ptr<kw::headless::HeadlessRuntime> runtime_;
-  std::unique_ptr<kinderwink::AppShell> app_;
+  static kwharness::SessionOptions unrecorded();
+
+  kwharness::GameSession session_{unrecorded()};
 };
 
 }  // namespace kwbench

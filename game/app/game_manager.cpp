@@ -44,7 +44,7 @@ GameManager* GameManager::getInstance() {
   return instance.get();
 }
 
-void GameManager::resetForTesting() { instanceSlot().reset(); }
+void GameManager::discardForRelaunch() { instanceSlot().reset(); }
 
 void GameManager::fn_fillminigameVector() {
   for (std::int32_t kind = 1; kind <= 4; ++kind) {

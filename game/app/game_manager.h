@@ -19,9 +19,10 @@ class GameManager {
 
   // The one manager; made on first use (category 0, soundOn and musicOn 1) and kept to the end of the process.
   static GameManager* getInstance();
-  // For tests only: throws the manager away so the next getInstance() makes a fresh one.
-  // Pointers taken before the reset dangle afterwards.
-  static void resetForTesting();
+  // Throws the manager away so the next getInstance() makes a fresh one, as a new process
+  // would: what a relaunch in the same process does first (the harness's GameSession).
+  // Pointers taken before dangle afterwards.
+  static void discardForRelaunch();
 
   std::int32_t category = 0;
   std::int32_t soundOn = 1;  // voices and effects

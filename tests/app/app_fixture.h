@@ -13,26 +13,23 @@
 
 #include "app/app_shell.h"
 #include "app/game_manager.h"
+#include "harness/printers.h"
+#include "harness/recording.h"
+#include "harness/scratch_folder.h"
 #include "kw/engine.h"
 #include "kw/headless/headless_runtime.h"
 
-namespace kw {
-// Readable failure messages for the engine's small value types.
-inline void PrintTo(Size s, std::ostream* os) { *os << s.width << "x" << s.height; }
-inline void PrintTo(Vec2 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-inline void PrintTo(Color3B c, std::ostream* os) { *os << "rgb(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")"; }
-}  // namespace kw
 
 namespace apptest {
 
 // A fresh headless runtime and a fresh game manager for every test, with a fixed seed.
 class AppTest : public ::testing::Test {
  protected:
-  AppTest() { kinderwink::GameManager::resetForTesting(); }
+  AppTest() { kinderwink::GameManager::discardForRelaunch(); }
   ~AppTest() override {
     shell.reset();
     runtime.reset();
-    kinderwink::GameManager::resetForTesting();
+    kinderwink::GameManager::discardForRelaunch();
   }
 
   // The runtime alone (no application), for the game manager's own operations.
@@ -59,45 +56,19 @@ class AppTest : public ::testing::Test {
 
   // Events of one kind since the last take (the others are dropped), oldest first, without `t`.
   std::vector<nlohmann::json> take(const std::string& kind) {
-    std::vector<nlohmann::json> out;
-    for (auto& e : runtime->events().take()) {
-      if (e.value("kind", "") != kind) continue;
-      e.erase("t");
-      out.push_back(e);
-    }
+    std::vector<nlohmann::json> out = kwharness::takeEvents(*runtime, kind);
+    for (auto& e : out) e.erase("t");
     return out;
   }
 
   // Log lines since the last take that start with `prefix`.
-  std::vector<std::string> logLines(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& e : take("log")) {
-      const std::string line = e.value("line", "");
-      if (line.starts_with(prefix)) out.push_back(line);
-    }
-    return out;
-  }
+  std::vector<std::string> logLines(const std::string& prefix) { return kwharness::logLines(take("log"), prefix); }
 
   std::unique_ptr<kw::headless::HeadlessRuntime> runtime;
   std::unique_ptr<kinderwink::AppShell> shell;
 };
 
 // A folder that outlives one runtime, so a second launch sees what the first one saved.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kinderwink-app-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TemporaryFolder = kwharness::ScratchFolder;
 
 }  // namespace apptest

@@ -123,7 +123,7 @@ TEST_F(AppShellLaunch, StoredSoundSwitchesThatAreOffSilenceTheNextLaunch) {
     if (row.music) engine().store().setIntegerForKey("soundSwitch-Music", *row.music);
     if (row.voices) engine().store().setIntegerForKey("soundSwitch-VoiceAndEffects", *row.voices);
     ASSERT_TRUE(engine().store().flush());
-    kinderwink::GameManager::resetForTesting();
+    kinderwink::GameManager::discardForRelaunch();
     launch({1280, 720}, {}, data.path());
     EXPECT_EQ(manager().musicOn, row.musicOn) << "music " << row.music.value_or(-1);
     EXPECT_EQ(manager().soundOn, row.soundOn) << "voices " << row.voices.value_or(-1);

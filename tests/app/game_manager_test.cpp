@@ -59,7 +59,7 @@ TEST_F(GameManagerTest, IsMadeOnFirstUseWithItsStartingValues) {
   EXPECT_TRUE(m->objectVector.empty());
 
   m->category = 9;
-  GameManager::resetForTesting();
+  GameManager::discardForRelaunch();
   EXPECT_EQ(GameManager::getInstance()->category, 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(GameManagerTest, PlaythroughsOverManySeedsPlayEachKindTwiceInTwoRoundsOfF
   for (std::uint64_t seed = 1; seed <= 400; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     start({1280, 720}, seed);
-    GameManager::resetForTesting();
+    GameManager::discardForRelaunch();
     GameManager& m = manager();
     prime(static_cast<int>(seed % 16) + 1);
 
@@ -203,7 +203,7 @@ TEST_F(GameManagerTest, DecideQuestionsDealsFromTheCategoryPoolAndLogsEveryEntry
 TEST_F(GameManagerTest, DecideQuestionsGivesEightDistinctNumbersInRangeForEverySeed) {
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
     start({1280, 720}, seed);
-    GameManager::resetForTesting();
+    GameManager::discardForRelaunch();
     GameManager& m = manager();
     m.category = static_cast<int>(seed % 17);  // 0 to 16
     m.fn_decideQuestions();

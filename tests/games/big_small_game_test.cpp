@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "harness/category_controller.h"
 #include "games/big_small_game_scene.h"
 #include "games/question_game_scene.h"
 #include "play/category_scene.h"
@@ -335,7 +336,7 @@ TEST_F(BigSmallGameTest, FinishedGameVanishesAtOnceAndTheQuestionFadesIn) {
   auto scene = CategoryScene::createScene(5);
   engine().director().replaceScene(scene);
   runtime->frame();
-  auto* controller = kw::nodeAs<CategoryScene>(scene->getChildByTag(1));
+  auto* controller = kwharness::categoryController(engine());
   ASSERT_NE(controller, nullptr);
   auto game = controller->bigSmallLayer.lock();
   ASSERT_TRUE(game);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "harness/category_controller.h"
 #include "games/jigsaw_game_scene.h"
 #include "games/question_game_scene.h"
 #include "kw/event_listeners.h"
@@ -59,7 +60,7 @@ class JigsawTest : public kwtest::GameTest {
   }
 
   CategoryScene* controller() {
-    return kw::nodeAs<CategoryScene>(engine().director().runningScene()->getChildByTag(1));
+    return kwharness::categoryController(engine());
   }
 
   // A point that the pick-up rule resolves to piece k: inside its box and outside every

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "harness/category_controller.h"
 #include "games/match_the_pairs_game_scene.h"
 #include "games/question_game_scene.h"
 #include "kw/event_listeners.h"
@@ -91,7 +92,7 @@ class MatchThePairsTest : public kwtest::GameTest {
   }
 
   CategoryScene* controller() {
-    return kw::nodeAs<CategoryScene>(engine().director().runningScene()->getChildByTag(1));
+    return kwharness::categoryController(engine());
   }
 
   // A point on card k that the tap rule resolves to card k: inside its box and outside every

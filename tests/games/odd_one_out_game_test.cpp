@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "harness/category_controller.h"
 #include "games/odd_one_out_game_scene.h"
 #include "games/question_game_scene.h"
 #include "play/category_scene.h"
@@ -256,7 +257,7 @@ TEST_F(OddOneOutGameTest, PlacesKindTwoIsOddOneOutAndLeavesThroughTheFadingHandO
   auto scene = CategoryScene::createScene(9);
   engine().director().replaceScene(scene);
   runtime->frame();
-  auto* controller = kw::nodeAs<CategoryScene>(scene->getChildByTag(1));
+  auto* controller = kwharness::categoryController(engine());
   ASSERT_NE(controller, nullptr);
   EXPECT_TRUE(controller->bigSmallLayer.expired());
   auto game = controller->oddOneOutLayer.lock();
@@ -287,7 +288,7 @@ TEST_F(OddOneOutGameTest, PlacesPicturesFadeOutWithTheLayerAtTheHandOff) {
   script({2, 0, static_cast<std::uint32_t>(setAside[0]), 2});  // kind 2; the right card 3
   engine().director().replaceScene(CategoryScene::createScene(9));
   runtime->frame();
-  auto* controller = kw::nodeAs<CategoryScene>(engine().director().runningScene()->getChildByTag(1));
+  auto* controller = kwharness::categoryController(engine());
   ASSERT_NE(controller, nullptr);
   auto game = controller->oddOneOutLayer.lock();
   ASSERT_TRUE(game);

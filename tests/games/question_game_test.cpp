@@ -8,6 +8,7 @@
 #include <set>
 
 #include "game_fixture.h"
+#include "harness/category_controller.h"
 #include "games/big_small_game_scene.h"
 #include "games/question_game_scene.h"
 #include "kw/event_listeners.h"
@@ -710,7 +711,7 @@ TEST_F(QuestionGameTest, AfterTheCelebrationTheControllerFadesTheLayerOutAndBrin
   script({2});  // the first kind: big-or-small
   engine().director().replaceScene(kinderwink::CategoryScene::createScene(4));
   runtime->frame();
-  auto* controller = kw::nodeAs<kinderwink::CategoryScene>(engine().director().runningScene()->getChildByTag(1));
+  auto* controller = kwharness::categoryController(engine());
   ASSERT_NE(controller, nullptr);
   const int object = gm().questionObject;
   ASSERT_GE(object, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
+#include "harness/category_controller.h"
 #include "games/big_small_game_scene.h"
 #include "games/jigsaw_game_scene.h"
 #include "games/match_the_pairs_game_scene.h"
@@ -26,7 +27,7 @@ class CategorySceneTest : public kwtest::GameTest {
     return controller();
   }
   CategoryScene& controller() {
-    return *kw::nodeAs<CategoryScene>(engine().director().runningScene()->getChildByTag(1));
+    return *kwharness::categoryController(engine());
   }
   // The game layers on the controller, by class name.
   std::vector<std::string> layers() {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "game_fixture.h"
-#include "game_player.h"
+#include "harness/game_player.h"
 #include "kw/node.h"
 #include "menus/selection_screen.h"
 
@@ -50,7 +50,7 @@ class GrowthTest : public kwtest::GameTest {
     tapNode(*s->categoryButtons[at]);
     runtime->advance(0.6);
     for (int step = 0; step < 16; ++step)
-      ASSERT_FALSE(kwtest::playCurrentGame(*runtime).empty()) << "category " << category << ", game " << step;
+      ASSERT_FALSE(kwharness::playCurrentGame(*runtime).empty()) << "category " << category << ", game " << step;
     settle();
     ASSERT_NE(strip(), nullptr) << "category " << category << " ends on the strip";
     events();

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "game_fixture.h"
-#include "game_player.h"
+#include "harness/game_player.h"
 #include "kw/headless/headless_runtime.h"
 #include "kw/sprite.h"
 #include "menus/main_menu_scene.h"
@@ -135,7 +135,7 @@ TEST_F(MissingContentTest, APlaythroughWithATenthOfTheFilesGoneShowsPlaceholders
   runtime->advance(0.6);
   for (int step = 0; step < 16; ++step) {
     watch();
-    ASSERT_FALSE(kwtest::playCurrentGame(*runtime).empty()) << "game " << step << " is on screen";
+    ASSERT_FALSE(kwharness::playCurrentGame(*runtime).empty()) << "game " << step << " is on screen";
     watch();
   }
   waitForFade();

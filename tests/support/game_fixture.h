@@ -8,6 +8,8 @@
 
 #include "app/app_shell.h"
 #include "app/game_manager.h"
+#include "harness/game_session.h"
+#include "harness/recording.h"
 #include "kw/engine.h"
 #include "kw/headless/headless_runtime.h"
 #include "kw/scene.h"
@@ -15,25 +17,15 @@
 namespace kwtest {
 
 // The game launched as on a device (a 1280×720 frame, design 1080×640, unless another frame is
-// given), with a fresh game manager, the real content pack when it is built, and the events
-// recorded. Tests then set the game manager up and put the screen they exercise on stage.
+// given) in the harness's game session: a fresh game manager, the real content pack when it is
+// built, and the events recorded. Tests then set the game manager up and put the screen they exercise on stage.
 class GameTest : public ::testing::Test {
  protected:
-  explicit GameTest(kw::Size frame = {1280, 720}) {
-    kinderwink::GameManager::resetForTesting();
-    kw::headless::HeadlessOptions options;
-    options.quietLog = true;
-    options.frame = frame;
-    runtime = std::make_unique<kw::headless::HeadlessRuntime>(options);
-    app = std::make_unique<kinderwink::AppShell>();
-    runtime->launch(*app);
+  explicit GameTest(kw::Size frame = {1280, 720})
+      : session(onFrame(frame)), runtime(&session.runtime()), app(&session.app()) {
+    session.launch();
     runtime->advance(0.1);
     runtime->events().take();
-  }
-  ~GameTest() override {
-    runtime.reset();
-    app.reset();
-    kinderwink::GameManager::resetForTesting();
   }
 
   kinderwink::GameManager& gm() { return *kinderwink::GameManager::getInstance(); }
@@ -67,19 +59,11 @@ class GameTest : public ::testing::Test {
   }
 
   // Events since the last call, oldest first; only those of `kind` when given.
-  std::vector<nlohmann::json> events(const std::string& kind = "") {
-    std::vector<nlohmann::json> out;
-    for (auto& e : runtime->events().take())
-      if (kind.empty() || e.value("kind", "") == kind) out.push_back(e);
-    return out;
-  }
+  std::vector<nlohmann::json> events(const std::string& kind = "") { return kwharness::takeEvents(*runtime, kind); }
 
   // Paths of the effects among `list`, in order.
   static std::vector<std::string> effects(const std::vector<nlohmann::json>& list) {
-    std::vector<std::string> out;
-    for (const auto& e : list)
-      if (e.value("kind", "") == "audio" && e.value("op", "") == "effect") out.push_back(e["path"]);
-    return out;
+    return kwharness::effectPaths(list);
   }
 
   // Taps the centre of a node's world bounding box.
@@ -88,8 +72,15 @@ class GameTest : public ::testing::Test {
     runtime->tap({box.midX(), box.midY()});
   }
 
-  std::unique_ptr<kw::headless::HeadlessRuntime> runtime;
-  std::unique_ptr<kinderwink::AppShell> app;
+  static kwharness::SessionOptions onFrame(kw::Size frame) {
+    kwharness::SessionOptions options;
+    options.frame = frame;
+    return options;
+  }
+
+  kwharness::GameSession session;
+  kw::headless::HeadlessRuntime* runtime;
+  kinderwink::AppShell* app;
 };
 
 }  // namespace kwtest

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/game_manager.h"
 #include "kw/director.h"
 #include "kw/engine.h"
 #include "kw/scene.h"
@@ -14,6 +13,13 @@ namespace {
 
 constexpr double kLaunchSeconds = 5;
 
+kwharness::SessionOptions sessionOptions(const TrialOptions& trial) {
+  kwharness::SessionOptions options;
+  options.seed = trial.seed;
+  options.resources = trial.resources;
+  return options;
+}
+
 std::string layerType(kw::Director& director) {
   kw::Scene* scene = director.runningScene();
   if (!scene || scene->children().empty()) return {};
@@ -22,26 +28,17 @@ std::string layerType(kw::Director& director) {
 
 }  // namespace
 
-LockSession::LockSession(const TrialOptions& options) : hand_(options.seed), gap_(options.tapsPerSecond) {
-  kinderwink::GameManager::resetForTesting();
-  kw::headless::HeadlessOptions h;
-  h.seed = options.seed;
-  h.quietLog = true;
-  h.resourceRoot = options.resources;
-  runtime_ = std::make_unique<kw::headless::HeadlessRuntime>(h);
-  app_ = std::make_unique<kinderwink::AppShell>();
-  runtime_->launch(*app_);
+LockSession::LockSession(const TrialOptions& options)
+    : session_(sessionOptions(options)),
+      runtime_(&session_.runtime()),
+      hand_(options.seed),
+      gap_(options.tapsPerSecond) {
+  session_.launch();
   runtime_->advance(kLaunchSeconds);  // the splash and its fade
   clock_ = runtime_->time();
   if (layerType(runtime_->engine().director()) != "MainMenuScene") {
     throw std::runtime_error("the game did not reach its main menu after the splash");
   }
-}
-
-LockSession::~LockSession() {
-  runtime_.reset();
-  app_.reset();
-  kinderwink::GameManager::resetForTesting();
 }
 
 void LockSession::backToMenu() {

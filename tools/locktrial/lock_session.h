@@ -3,9 +3,8 @@
 #include <memory>
 #include <random>
 
-#include "app/app_shell.h"
+#include "harness/game_session.h"
 #include "kw/geometry.h"
-#include "kw/headless/headless_runtime.h"
 #include "trial_options.h"
 
 namespace kinderwink {
@@ -19,7 +18,6 @@ namespace kwlocktrial {
 class LockSession {
  public:
   explicit LockSession(const TrialOptions& options);
-  ~LockSession();
 
   // The main menu, freshly made, with no fade running.
   void backToMenu();
@@ -40,8 +38,8 @@ class LockSession {
   kinderwink::MainMenuScene& menu();
   void tapCentreOf(const class kw::Node& node);
 
-  std::unique_ptr<kw::headless::HeadlessRuntime> runtime_;
-  std::unique_ptr<kinderwink::AppShell> app_;
+  kwharness::GameSession session_;
+  kw::headless::HeadlessRuntime* runtime_;
   std::mt19937_64 hand_;
   std::exponential_distribution<double> gap_;
   double clock_ = 0;  // the child's time, which the frames follow

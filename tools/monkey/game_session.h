@@ -4,30 +4,32 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app_shell.h"
-#include "kw/headless/headless_runtime.h"
+#include "harness/game_session.h"
 
 namespace kwmonkey {
 
-// One launch of the game, as a device starts it: a fresh game manager, the application object
-// and the headless runtime on a virtual clock. Launches share the data folder, so the stored
-// counters carry over from one to the next as they do on a device.
-class GameSession {
+// One launch of the game: the harness's session on the monkey's seed, launched at once.
+// Launches share the data folder, so the stored counters carry over from one to the next as
+// they do on a device.
+class GameSession : public kwharness::GameSession {
  public:
   GameSession(std::uint64_t seed, const std::filesystem::path& dataDir, const std::filesystem::path& resources,
-              std::shared_ptr<kw::ImageDecoder> images);
-  ~GameSession();
-  GameSession(const GameSession&) = delete;
-  GameSession& operator=(const GameSession&) = delete;
-
-  kw::headless::HeadlessRuntime& runtime() { return *runtime_; }
-  kw::Engine& engine() { return runtime_->engine(); }
-  // True once the game has ended itself (the back key on the main menu).
-  bool ended() { return engine().director().hasEnded(); }
+              std::shared_ptr<kw::ImageDecoder> images)
+      : kwharness::GameSession(options(seed, dataDir, resources, std::move(images))) {
+    launch();
+  }
 
  private:
-  std::unique_ptr<kw::headless::HeadlessRuntime> runtime_;
-  std::unique_ptr<kinderwink::AppShell> app_;
+  static kwharness::SessionOptions options(std::uint64_t seed, const std::filesystem::path& dataDir,
+                                           const std::filesystem::path& resources,
+                                           std::shared_ptr<kw::ImageDecoder> images) {
+    kwharness::SessionOptions o;
+    o.seed = seed;
+    o.dataDir = dataDir;
+    o.resources = resources;
+    o.images = std::move(images);
+    return o;
+  }
 };
 
 }  // namespace kwmonkey

@@ -1,5 +1,6 @@
 #include "knowing_moves.h"
 
+#include "harness/answers.h"
 #include "games/big_small_game_scene.h"
 #include "games/card_game.h"
 #include "games/jigsaw_game_scene.h"
@@ -62,35 +63,29 @@ std::optional<Move> jigsawPiece(JigsawGameScene& game, MonkeyRandom& random) {
   return std::nullopt;
 }
 
-int pictureOn(MatchThePairsGameScene& game, int k) {
-  kw::Node* face = game.face(k);
-  kw::Node* picture = face ? face->getChildByName("object") : nullptr;
-  return picture ? picture->tag() : -1;
-}
-
 std::optional<Move> pairsCard(MatchThePairsGameScene& game) {
   int open = 0;
   for (int k = 1; k <= 6; ++k)
     if (game.isOpen(k) && !game.isMatched(k)) open = k;
   for (int k = 1; k <= 6; ++k) {
     if (!game.card(k) || game.isOpen(k) || game.isMatched(k)) continue;
-    if (open != 0 && pictureOn(game, k) != pictureOn(game, open)) continue;
+    if (open != 0 && kwharness::pictureOnCard(game, k) != kwharness::pictureOnCard(game, open)) continue;
     return tapOn(*game.card(k), "pairs card " + std::to_string(k));
   }
   return std::nullopt;
 }
 
 std::optional<Move> rightCard(CardGame& game) {
-  const int k = game.rightCard();
-  if (k < 1 || k > 4 || !game.card(k)) return std::nullopt;
-  return tapOn(*game.card(k), "right card " + std::to_string(k));
+  kw::Node* card = kwharness::rightCard(game);
+  if (!card) return std::nullopt;
+  return tapOn(*card, "right card " + std::to_string(game.rightCard()));
 }
 
 std::optional<Move> rightOption(QuestionGameScene& game) {
-  for (int p = 1; p <= 3; ++p) {
-    kw::Button* option = game.optionButton(p);
-    if (option && game.optionTag(p) == QuestionGameScene::itemNumber - 1) return tapOn(*option, "right option " + std::to_string(p));
-  }
+  kw::Button* option = kwharness::rightOption(game);
+  if (!option) return std::nullopt;
+  for (int p = 1; p <= 3; ++p)
+    if (game.optionButton(p) == option) return tapOn(*option, "right option " + std::to_string(p));
   return std::nullopt;
 }
 

@@ -1,13 +1,14 @@
-#include "game_player.h"
+#include "harness/game_player.h"
 
+#include "harness/answers.h"
 #include "games/big_small_game_scene.h"
 #include "games/card_game.h"
 #include "games/jigsaw_game_scene.h"
 #include "games/match_the_pairs_game_scene.h"
 #include "games/question_game_scene.h"
-#include "play/category_scene.h"
+#include "harness/category_controller.h"
 
-namespace kwtest {
+namespace kwharness {
 
 namespace {
 kw::Vec2 centre(const kw::Node& n) {
@@ -16,30 +17,20 @@ kw::Vec2 centre(const kw::Node& n) {
 }
 
 void playCards(kinderwink::CardGame& game, kw::headless::HeadlessRuntime& runtime) {
-  runtime.tap(centre(*game.card(game.rightCard())));
+  if (kw::Node* card = rightCard(game)) runtime.tap(centre(*card));
 }
 
 void playQuestion(kinderwink::QuestionGameScene& game, kw::headless::HeadlessRuntime& runtime) {
   // The options become touchable a while after they fade in; wait for them.
   for (int i = 0; i < 600 && !(game.optionButton(1) && game.optionButton(1)->isTouchEnabled()); ++i) runtime.frame();
-  for (int p = 1; p <= 3; ++p) {
-    if (game.optionTag(p) == kinderwink::QuestionGameScene::itemNumber - 1) {
-      runtime.tap(centre(*game.optionButton(p)));
-      return;
-    }
-  }
-}
-
-int pictureOf(kinderwink::MatchThePairsGameScene& game, int k) {
-  kw::Node* picture = game.face(k)->getChildByName("object");
-  return picture ? picture->tag() : -1;
+  if (kw::Button* option = rightOption(game)) runtime.tap(centre(*option));
 }
 
 void playPairs(kinderwink::MatchThePairsGameScene& game, kw::headless::HeadlessRuntime& runtime) {
   for (int k = 1; k <= 6; ++k) {
     if (game.isMatched(k)) continue;
     for (int other = k + 1; other <= 6; ++other) {
-      if (game.isMatched(other) || pictureOf(game, other) != pictureOf(game, k)) continue;
+      if (game.isMatched(other) || pictureOnCard(game, other) != pictureOnCard(game, k)) continue;
       runtime.tap(centre(*game.card(k)));
       runtime.advance(1.2);
       runtime.tap(centre(*game.card(other)));
@@ -57,15 +48,6 @@ void playJigsaw(kinderwink::JigsawGameScene& game, kw::headless::HeadlessRuntime
 }
 }  // namespace
 
-kw::Node* currentGameLayer(kw::Engine& engine) {
-  kw::Scene* scene = engine.director().runningScene();
-  auto* controller = scene ? kw::nodeAs<kinderwink::CategoryScene>(scene->getChildByTag(1)) : nullptr;
-  if (!controller) return nullptr;
-  for (const auto& child : controller->children())
-    if (kw::nodeAs<kinderwink::GameLayer>(child.get())) return child.get();
-  return nullptr;
-}
-
 std::string playCurrentGame(kw::headless::HeadlessRuntime& runtime) {
   kw::Node* layer = currentGameLayer(runtime.engine());
   if (!layer) return "";
@@ -80,4 +62,4 @@ std::string playCurrentGame(kw::headless::HeadlessRuntime& runtime) {
   return type;
 }
 
-}  // namespace kwtest
+}  // namespace kwharness
