@@ -254,6 +254,10 @@ void DrawListRenderer::plan(const DrawList& list, const GLView& view, RenderPlan
   currentClip_ = -1;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (software_) {
+    const std::size_t budget = scaledCopyBudgetFor(width, height);
+    if (budget != life_->scaled.budget()) life_->scaled.setBudget(budget);
+  }
   for (const DrawQuad& q : list.quads) {
     if (q.color.a == 0 || !planClip(list, view, q.clip, out)) {
       ++stats_.skipped;

@@ -170,6 +170,11 @@ void ScaledCopyCache::makeRoomFor(std::size_t bytes) {
   }
 }
 
+void ScaledCopyCache::setBudget(std::size_t budgetBytes) {
+  budget_ = budgetBytes;
+  makeRoomFor(0);
+}
+
 void ScaledCopyCache::forget(SDL_Texture* texture) {
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (it->first.texture == texture) {

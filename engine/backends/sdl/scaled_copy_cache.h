@@ -48,6 +48,9 @@ class ScaledCopyCache {
   Copy* findShaped(SDL_Texture* texture, std::uint64_t shape, int w, int h);
   // Copies made from now on are streaming textures, which can be locked to read their pixels.
   void keepReadable(bool readable) { readable_ = readable; }
+  // A new limit; the least recently drawn copies go until the kept ones fit it.
+  void setBudget(std::size_t budgetBytes);
+  std::size_t budget() const { return budget_; }
   // Drops the copies of a texture that is going away.
   void forget(SDL_Texture* texture);
   // Drops every copy.
