@@ -23,10 +23,21 @@ void askForContext(const GLContextAttrs& a) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// SDL_RENDER_DRIVER=software: the renderer draws into the window's surface, so a window made
+// for OpenGL would only load the GL driver (tens of megabytes resident) for nothing.
+bool softwareAskedFor() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
 SDL_Window* openWindow(const std::string& name, const WindowSettings& s, Log& log) {
   const int w = static_cast<int>(s.frame.width), h = static_cast<int>(s.frame.height);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (softwareAskedFor()) {
+    if (SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags))
+      return window;
+  }
   askForContext(Application::glContextAttrs());
   SDL_Window* window =
       SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags | SDL_WINDOW_OPENGL);
