@@ -1,6 +1,8 @@
 #include "frame_moments.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -194,6 +196,12 @@ void FrameMoment::bringUp() {
   GameManager::resetForTesting();
   kw::headless::HeadlessOptions options;
   options.quietLog = true;
+  if (const char* frame = std::getenv("KINDERWINK_FRAME")) {
+    int w = 0, h = 0;
+    if (std::sscanf(frame, "%dx%d", &w, &h) != 2 || w < 64 || h < 64)
+      throw std::runtime_error("KINDERWINK_FRAME takes WIDTHxHEIGHT, for example 3840x2160");
+    options.frame = {static_cast<float>(w), static_cast<float>(h)};
+  }
   runtime_ = std::make_unique<kw::headless::HeadlessRuntime>(options);
   app_ = std::make_unique<kinderwink::AppShell>();
   runtime_->launch(*app_);
