@@ -14,7 +14,9 @@ namespace {
 
 bool softwareAskedFor() {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return driver && SDL_strcasecmp(driver, "software") == 0;
+  const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as the game's window does
+  return software;
 }
 
 double frameSeconds(SDL_Window* window) {

@@ -24,10 +24,14 @@ void askForContext(const GLContextAttrs& a) {
 }
 
 // SDL_RENDER_DRIVER=software: the renderer draws into the window's surface, so a window made
-// for OpenGL would only load the GL driver (tens of megabytes resident) for nothing.
+// for OpenGL would only load the GL driver (tens of megabytes resident) for nothing. Nor is
+// that surface to be shown through a GL texture, which SDL otherwise does on Linux (another
+// renderer, and the same driver, behind the window's back): it goes to the display as it is.
 bool softwareAskedFor() {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return driver && SDL_strcasecmp(driver, "software") == 0;
+  const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return software;
 }
 
 SDL_Window* openWindow(const std::string& name, const WindowSettings& s, Log& log) {
