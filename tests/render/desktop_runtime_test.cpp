@@ -202,6 +202,24 @@ TEST_F(DesktopRuntimeTest, AScreenshotOfTheWindowIsWrittenAfterTheTimeAsked) {
   EXPECT_GE(runtime_->engine().director().elapsed(), 0.1);
 }
 
+// The window's screenshot once wrote into /dev/full (or a full disk), said it had written the
+// picture and ended with success.
+TEST_F(DesktopRuntimeTest, AScreenshotThatCannotBeWrittenEndsTheRunWithAFailure) {
+  for (const std::filesystem::path& path : {std::filesystem::path("/dev/full"), dir_ / "no-such-folder" / "shot.png"}) {
+    runtime_.reset();
+    kw::sdl::DesktopOptions options;
+    options.window.frame = {320, 200};
+    options.dataDir = dir_ / "data";
+    options.resourceRoot = dir_;
+    options.quietLog = true;
+    options.screenshotAfter = 0.1;
+    options.screenshotPath = path;
+    runtime_ = std::make_unique<kw::sdl::DesktopRuntime>(options);
+    ProbeApp app;
+    EXPECT_EQ(runtime_->run(app), 1) << path;
+  }
+}
+
 // A picture that stays put, that moves once, or that moves every frame: only frames that show
 // something new are drawn and presented, while the clock runs every frame as before.
 TEST_F(DesktopRuntimeTest, OnlyFramesThatShowSomethingNewAreDrawnAndPresented) {

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "kw/picture_limits.h"
+
 namespace at {
 
 namespace {
@@ -35,6 +37,11 @@ void checkPng(const fs::path& p) {
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);
   png_uint_32 h = png_get_image_height(png, info);
+  if (!kw::pictureSizeAllowed(w, h)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    throw std::runtime_error("the game would refuse this picture: " + kw::pictureTooLargeReason(w, h));
+  }
   png_set_expand(png);
   png_set_strip_16(png);
   png_read_update_info(png, info);
@@ -69,6 +76,11 @@ void checkJpeg(const fs::path& p) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&cinfo, TRUE);
+  if (!kw::pictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    const std::string why = kw::pictureTooLargeReason(cinfo.image_width, cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    throw std::runtime_error("the game would refuse this picture: " + why);
+  }
   jpeg_start_decompress(&cinfo);
   std::vector<unsigned char> row(static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(cinfo.output_components));
   while (cinfo.output_scanline < cinfo.output_height) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -27,8 +26,12 @@ class ConsoleLog final : public Log {
 class JsonLinesAnalytics final : public Analytics {
  public:
   // The folder is made when missing; a file that cannot be written is logged once and the
-  // lines are dropped.
+  // lines are dropped. Only a regular file is appended to: a link in its place is not followed
+  // and a FIFO is not waited on.
   JsonLinesAnalytics(std::filesystem::path file, Log& log);
+  ~JsonLinesAnalytics() override;
+  JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
+  JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
   void initialize() override;
   void logScreen(const std::string& name) override;
   void logEvent(const std::string& category, const std::string& action, const std::string& label, int value) override;
@@ -39,7 +42,8 @@ class JsonLinesAnalytics final : public Analytics {
               const int* value = nullptr);
   std::filesystem::path file_;
   Log& log_;
-  std::ofstream out_;
+  int fd_ = -1;
+  bool refused_ = false;  // something other than a file is in its place: not tried again
 };
 
 // A host without an activity: each request is logged ("Host request: NAME"). With a list of
