@@ -26,7 +26,7 @@ void advanceCounter(const char* key, Rule next) {
   kw::KeyValueStore& store = kw::engine().store();
   const std::int32_t value = store.getIntegerForKey(key);
   store.setIntegerForKey(key, next(value));
-  store.flush();
+  store.flushInBackground();  // the frame goes on; the game's end waits for it
 }
 
 }  // namespace

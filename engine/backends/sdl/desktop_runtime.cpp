@@ -60,6 +60,8 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   // Nobody reads the event stream on the desktop; it would only grow.
   b.eventLog = std::make_shared<EventLog>();
   b.eventLog->setEnabled(false);
+  // The counters' saves wait for the disk's sync, which now and then takes a tenth of a second.
+  b.storeSavesInBackground = true;
   engine_ = std::make_unique<Engine>(std::move(b));
 }
 
