@@ -12,6 +12,7 @@
 #include "kw/sdl/draw_list_renderer.h"
 #include "kw/sdl/frame_presentation.h"
 #include "kw/sdl/mixer_audio.h"
+#include "kw/sdl/next_screen.h"
 #include "kw/sdl/offscreen_frame.h"
 #include "kw/sdl/sdl_image_decoder.h"
 #include "kw/sdl/ttf_font_service.h"
@@ -176,6 +177,7 @@ class DesktopRuntime::Loop {
 
   void draw() {
     view_.prepareFrame();
+    prepareNextScreen(director_, view_.renderer(), view_, next_);
     view_.renderer().draw(scene_, view_);
     if (overlay_.quads.empty()) return;
     const GLView pixels("overlay", view_.frameSize());  // one point per pixel
@@ -235,6 +237,7 @@ class DesktopRuntime::Loop {
   InputRouter input_;
   DrawList scene_;
   DrawList overlay_;
+  DrawList next_;
   FramePresentation presentation_;
   double played_ = 0;
   bool background_ = false;

@@ -126,6 +126,31 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
   clip_ = nullptr;
 }
 
+void DrawListRenderer::prepare(const DrawList& list, const GLView& view, std::size_t pixels) {
+  if (!ahead_) ahead_ = std::make_unique<RenderPlan>();
+  const RenderStats frame = stats_;
+  plan(list, view, *ahead_);
+  stats_ = frame;
+  if (!software_) return;
+  SDL_Rect screen{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(renderer_, &screen.w, &screen.h);
+  SDL_Rect visible = screen;
+  std::size_t made = 0;
+  for (const RenderCommand& c : ahead_->commands) {
+    if (made >= pixels) break;
+    if (c.kind == RenderCommand::Kind::Clip) {
+      visible = screen;
+      if (!c.noClip && !SDL_IntersectRect(&c.rect, &screen, &visible)) visible = {0, 0, 0, 0};
+      continue;
+    }
+    if (c.kind != RenderCommand::Kind::Copy || !overlaps(reach(c, *ahead_), visible) ||
+        !keepsScaledCopy(c, visible, screen))
+      continue;
+    made += life_->scaled.prepare(renderer_, c.texture, c.rect, static_cast<int>(c.target.w),
+                                  static_cast<int>(c.target.h), c.flip, format_);
+  }
+}
+
 // Where the software renderer would scale the whole target into a scratch surface: the copy
 // is upright, scaled, and either wholly visible or reaching past the target's edge; or it is
 // mirrored, which that renderer always does in scratch surfaces of the whole target.

@@ -40,6 +40,10 @@ class ScaledCopyCache {
   // ordinary way).
   Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
              SDL_RendererFlip flip, std::uint32_t format);
+  // Makes the copy `find` would make, ahead of the frame that needs it, when there is room
+  // without dropping any other copy. The pixels made (0 when it was there or had no room).
+  std::size_t prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
+                      SDL_RendererFlip flip, std::uint32_t format);
   // A turning picture's bands put together (`area` of the renderer's target now), kept under
   // the picture and the bands' shape; null when SDL cannot read them.
   Copy* keepFromTarget(SDL_Renderer* renderer, SDL_Texture* texture, std::uint64_t shape, const SDL_Rect& area,

@@ -60,6 +60,12 @@ class DrawListRenderer {
   // replaced. The frame's statistics are those of this plan.
   void plan(const DrawList& list, const GLView& view, RenderPlan& out);
 
+  // Gets the list's pictures ready without drawing anything: uploaded (converted to the
+  // renderer's format) and, on the software renderer, scaled copies made, about `pixels` of
+  // them at most, where there is room. For the next screen while a fade still hides it, so that
+  // its first frame does not do all of that at once. The last frame's statistics stay.
+  void prepare(const DrawList& list, const GLView& view, std::size_t pixels);
+
   // Pictures read from files let go of their pixels once uploaded (they are decoded again if
   // another renderer needs them); tools that read the pixels of what was drawn keep them.
   void keepPixels(bool keep) { keepPixels_ = keep; }
@@ -120,6 +126,7 @@ class DrawListRenderer {
   bool clipVisible_ = true;
   std::vector<std::uint8_t> conversion_;
   std::unique_ptr<RenderPlan> plan_;
+  std::unique_ptr<RenderPlan> ahead_;  // prepare's
 };
 
 }  // namespace kw::sdl
