@@ -463,9 +463,9 @@ void addArtJobs(const Context& ctx, Jobs& jobs) {
   add(ctx, jobs, "common/bn_repeat_1.png", "", [green](const fs::path& o) { iconButton(o, 90, green, false, speakerIcon); });
 
   // Big-or-small and odd-one-out cards (300 x 236), match-the-pairs cards (340 x 300).
-  add(ctx, jobs, "common/bn_card_1.png", "", [](const fs::path& o) { card(o, 300, 236, {1, 1, 1}, Rgb::hex("F6C445"), 7, false); });
-  add(ctx, jobs, "common/bn_card_2.png", "", [](const fs::path& o) { card(o, 300, 236, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, true); });
-  add(ctx, jobs, "common/bn_card_3.png", "", [](const fs::path& o) { card(o, 300, 236, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
+  add(ctx, jobs, "common/bn_card_1.png", "252", [](const fs::path& o) { card(o, 300, 252, {1, 1, 1}, Rgb::hex("F6C445"), 7, false); });
+  add(ctx, jobs, "common/bn_card_2.png", "252", [](const fs::path& o) { card(o, 300, 252, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, true); });
+  add(ctx, jobs, "common/bn_card_3.png", "252", [](const fs::path& o) { card(o, 300, 252, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
   add(ctx, jobs, "common/bn_card_0.png", "", [](const fs::path& o) { cardBack(o, 340, 300, Rgb::hex("3B88C3"), 5); });
   add(ctx, jobs, "common/bn_card2_0.png", "", [](const fs::path& o) { cardBack(o, 340, 300, Rgb::hex("9266CC"), 9); });
   add(ctx, jobs, "common/bn_card_1new.png", "", [](const fs::path& o) { card(o, 340, 300, {1, 1, 1}, Rgb::hex("F6C445"), 8, false); });
