@@ -183,12 +183,14 @@ void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible,
   // An opaque picture drawn upright at full strength replaces what is below: no blending.
   const SDL_BlendMode blend = state->opaque && c.plainCopy() && isWhite(c.color) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (keepsScaledCopy(c, visible, screen)) {
-    const std::size_t before = life_->scaled.size();
+    const std::size_t before = life_->scaled.made();
     ScaledCopyCache::Copy* kept = life_->scaled.find(renderer_, c.texture, c.rect, static_cast<int>(c.target.w),
                                                      static_cast<int>(c.target.h), c.flip, format_);
-    if (life_->scaled.size() != before) SDL_RenderSetClipRect(renderer_, clip_);  // the target was switched
+    const bool made = life_->scaled.made() != before;
+    if (made) SDL_RenderSetClipRect(renderer_, clip_);  // the target was switched
     if (kept) {
       ++stats_.scaledCopies;
+      stats_.scaledCopiesMade += made;
       const SDL_Rect whole{0, 0, static_cast<int>(c.target.w), static_cast<int>(c.target.h)};
       if (!isWhite(c.color) && copyModulated(kept->texture, whole, c)) return;
       applyState(kept->texture, kept->modulation, kept->blend, c.color, blend);

@@ -70,6 +70,7 @@ ScaledCopyCache::Copy* ScaledCopyCache::add(const Key& key, SDL_Texture* made, s
   copy.bytes = bytes;
   copy.lastUse = ++uses_;
   bytes_ += bytes;
+  ++made_;
   return &copies_.insert_or_assign(key, copy).first->second;
 }
 

@@ -61,6 +61,8 @@ class ScaledCopyCache {
   void clear();
   std::size_t bytes() const { return bytes_; }
   std::size_t size() const { return copies_.size(); }
+  // Copies made so far (one dropped to make room for another still counts).
+  std::size_t made() const { return made_; }
 
  private:
   struct Key {
@@ -83,6 +85,7 @@ class ScaledCopyCache {
 
   std::unordered_map<Key, Copy, KeyHash> copies_;
   std::size_t budget_;
+  std::size_t made_ = 0;
   std::size_t bytes_ = 0;
   std::uint64_t uses_ = 0;
   bool readable_ = false;

@@ -35,6 +35,7 @@ struct RenderStats {
   std::size_t hidden = 0;    // calls left out: outside the target or its clip, or under an opaque cover
   std::size_t strips = 0;        // perspective turns drawn as bands of columns (software only)
   std::size_t scaledCopies = 0;  // copies drawn from a picture kept at its drawn size (software only)
+  std::size_t scaledCopiesMade = 0;  // of those, the pictures scaled to that size in this frame
   std::size_t keptTurns = 0;      // turning pictures lying still, drawn from bands put together before (software only)
   std::size_t modulatedHere = 0;  // modulated copies whose pixels were modulated before blending (software only)
 };
