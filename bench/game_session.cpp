@@ -23,6 +23,7 @@ GameSession::GameSession() {
   kinderwink::GameManager::resetForTesting();
   kw::headless::HeadlessOptions options;
   options.quietLog = true;
+  options.storeSavesInBackground = true;  // as the window's store does
   runtime_ = std::make_unique<kw::headless::HeadlessRuntime>(options);
   // As on the desktop: nobody reads the event stream here, and kept it would only grow.
   engine().eventLog().setEnabled(false);
