@@ -110,6 +110,7 @@ std::unique_ptr<Rig> makeRig(const std::string& name) {
     rig->floor->record(rig->list, rig->view());
     saveShot(*rig);
   }
+  rig->floor->scaleFixedSizesOnce();
   restart(*rig);
   return rig;
 }

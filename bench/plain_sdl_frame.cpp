@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -32,7 +33,61 @@ SDL_Rect pixelRect(const kw::GLView& view, const kw::Rect& r) {
 PlainSdlFrame::PlainSdlFrame(SDL_Renderer* renderer, std::uint32_t format) : renderer_(renderer), format_(format) {}
 
 PlainSdlFrame::~PlainSdlFrame() {
+  for (auto& [key, texture] : scaled_) SDL_DestroyTexture(texture);
   for (auto& [serial, picture] : pictures_) SDL_DestroyTexture(picture.texture);
+}
+
+std::size_t PlainSdlFrame::SizeKeyHash::operator()(const SizeKey& k) const {
+  std::size_t h = std::hash<const void*>()(k.texture);
+  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flip}) h = h * 1000003u ^ std::hash<int>()(v);
+  return h;
+}
+
+// An upright copy drawn at a size other than the picture's own, and that size.
+bool PlainSdlFrame::scaledUpright(const Call& c, SizeKey& key) {
+  if (c.kind != Call::Kind::Copy || c.angle != 0) return false;
+  const int w = static_cast<int>(std::lround(c.target.w)), h = static_cast<int>(std::lround(c.target.h));
+  if (w <= 0 || h <= 0 || (w == c.source.w && h == c.source.h && c.flip == SDL_FLIP_NONE)) return false;
+  key = {c.texture, c.source.x, c.source.y, c.source.w, c.source.h, w, h, static_cast<int>(c.flip)};
+  return true;
+}
+
+SDL_Texture* PlainSdlFrame::scaledOnce(const SizeKey& key) {
+  SDL_Texture* made = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, key.width, key.height);
+  if (!made) return nullptr;
+  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, made);
+  SDL_SetTextureBlendMode(key.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(key.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(key.texture, 255);
+  const SDL_Rect source{key.x, key.y, key.w, key.h};
+  SDL_RenderCopyEx(renderer_, key.texture, &source, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
+  SDL_RenderFlush(renderer_);
+  SDL_SetRenderTarget(renderer_, before);
+  return made;
+}
+
+void PlainSdlFrame::scaleFixedSizesOnce() {
+  std::unordered_map<SizeKey, std::size_t, SizeKeyHash> framesShown;
+  for (const std::vector<Call>& calls : frames_) {
+    std::unordered_map<SizeKey, bool, SizeKeyHash> inThisFrame;
+    SizeKey key{};
+    for (const Call& c : calls)
+      if (scaledUpright(c, key) && !inThisFrame[key]) inThisFrame[key] = true, ++framesShown[key];
+  }
+  for (std::vector<Call>& calls : frames_) {
+    for (Call& c : calls) {
+      SizeKey key{};
+      if (!scaledUpright(c, key) || framesShown[key] < 2) continue;
+      auto known = scaled_.find(key);
+      if (known == scaled_.end()) known = scaled_.emplace(key, scaledOnce(key)).first;
+      if (!known->second) continue;
+      c.texture = known->second;
+      c.source = {0, 0, key.width, key.height};
+      c.flip = SDL_FLIP_NONE;
+      c.target.w = static_cast<float>(key.width), c.target.h = static_cast<float>(key.height);
+    }
+  }
 }
 
 const PlainSdlFrame::Picture* PlainSdlFrame::pictureOf(const kw::DrawQuad& quad) {
