@@ -126,18 +126,35 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
   clip_ = nullptr;
 }
 
-void DrawListRenderer::prepare(const DrawList& list, const GLView& view, std::size_t pixels) {
-  if (!ahead_) ahead_ = std::make_unique<RenderPlan>();
+void DrawListRenderer::prepare(const DrawList& list, const GLView& view, double seconds) {
+  const Uint64 hz = SDL_GetPerformanceFrequency();
+  const Uint64 until = SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * static_cast<double>(hz));
+  auto timeLeft = [until] { return SDL_GetPerformanceCounter() < until; };
+  // The quads in order up to the first whose picture is still to be uploaded once the time is
+  // up: uploading is most of the work, and a frame takes no more of it than its share.
   const RenderStats frame = stats_;
-  plan(list, view, *ahead_);
+  if (!aheadList_) aheadList_ = std::make_unique<DrawList>();
+  DrawList& part = *aheadList_;
+  part.clear();
+  part.clips = list.clips;
+  bool uploaded = false;
+  for (const DrawQuad& q : list.quads) {
+    if (q.texture && !isUploaded(*q.texture)) {
+      if (uploaded && !timeLeft()) break;
+      deviceTexture(*q.texture);
+      uploaded = true;
+    }
+    part.quads.push_back(q);
+  }
+  if (!ahead_) ahead_ = std::make_unique<RenderPlan>();
+  plan(part, view, *ahead_);
   stats_ = frame;
   if (!software_) return;
   SDL_Rect screen{0, 0, 0, 0};
   SDL_GetRendererOutputSize(renderer_, &screen.w, &screen.h);
   SDL_Rect visible = screen;
-  std::size_t made = 0;
   for (const RenderCommand& c : ahead_->commands) {
-    if (made >= pixels) break;
+    if (!timeLeft()) break;
     if (c.kind == RenderCommand::Kind::Clip) {
       visible = screen;
       if (!c.noClip && !SDL_IntersectRect(&c.rect, &screen, &visible)) visible = {0, 0, 0, 0};
@@ -146,8 +163,8 @@ void DrawListRenderer::prepare(const DrawList& list, const GLView& view, std::si
     if (c.kind != RenderCommand::Kind::Copy || !overlaps(reach(c, *ahead_), visible) ||
         !keepsScaledCopy(c, visible, screen))
       continue;
-    made += life_->scaled.prepare(renderer_, c.texture, c.rect, static_cast<int>(c.target.w),
-                                  static_cast<int>(c.target.h), c.flip, format_);
+    life_->scaled.prepare(renderer_, c.texture, c.rect, static_cast<int>(c.target.w), static_cast<int>(c.target.h),
+                          c.flip, format_);
   }
 }
 

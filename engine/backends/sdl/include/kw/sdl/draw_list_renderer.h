@@ -62,10 +62,11 @@ class DrawListRenderer {
   void plan(const DrawList& list, const GLView& view, RenderPlan& out);
 
   // Gets the list's pictures ready without drawing anything: uploaded (converted to the
-  // renderer's format) and, on the software renderer, scaled copies made, about `pixels` of
-  // them at most, where there is room. For the next screen while a fade still hides it, so that
-  // its first frame does not do all of that at once. The last frame's statistics stay.
-  void prepare(const DrawList& list, const GLView& view, std::size_t pixels);
+  // renderer's format) and, on the software renderer, scaled copies made where there is room,
+  // in the list's order for about `seconds` (at least one picture a call). For the next screen
+  // while a fade still hides it, so that its first frame does not do all of that at once. The
+  // last frame's statistics stay.
+  void prepare(const DrawList& list, const GLView& view, double seconds);
 
   // Pictures read from files let go of their pixels once uploaded (they are decoded again if
   // another renderer needs them); tools that read the pixels of what was drawn keep them.
@@ -90,6 +91,7 @@ class DrawListRenderer {
   struct TextureState;
   SDL_Texture* deviceTexture(const Texture& texture);
   SDL_Texture* upload(const Texture& texture);
+  bool isUploaded(const Texture& texture) const;
   bool fill(SDL_Texture* t, const Image& image);
   void planQuad(const DrawQuad& quad, const Corners& c, RenderPlan& out);
   void planFill(const DrawQuad& quad, const Corners& c, RenderPlan& out);
@@ -128,6 +130,7 @@ class DrawListRenderer {
   std::vector<std::uint8_t> conversion_;
   std::unique_ptr<RenderPlan> plan_;
   std::unique_ptr<RenderPlan> ahead_;  // prepare's
+  std::unique_ptr<DrawList> aheadList_;
 };
 
 }  // namespace kw::sdl

@@ -12,8 +12,8 @@ namespace kw::sdl {
 class DrawListRenderer;
 
 // While a fade still hides the next screen, a share of its pictures is got ready each frame
-// (converted, and scaled copies made on the software renderer), a quarter of the frame's
-// pixels at most, so that its first frame shows them rather than making them all at once.
+// (uploaded, and scaled copies made on the software renderer), about 4 ms of work at most, so
+// that its first frame shows them rather than making them all at once.
 // `scratch` holds the next screen's quads; keep it from frame to frame.
 void prepareNextScreen(Director& director, DrawListRenderer& renderer, const GLView& view, DrawList& scratch);
 
