@@ -56,9 +56,10 @@ void report(const std::vector<kwbench::TimedFrame>& frames, int worst) {
   ranked.resize(std::min(ranked.size(), static_cast<std::size_t>(worst)));
   for (const auto& f : ranked)
     std::printf("  %7.2f ms at %8.3f s  %-36s %3zu pictures loaded, %3zu ahead; drawing %.2f ms: %zu copies (%zu kept "
-                "scaled), %zu as triangles, %zu as strips (%zu lying still), %zu uploads; %ld page faults from disk\n",
+                "scaled, %zu of them made now), %zu as triangles, %zu as strips (%zu lying still), %zu uploads; %ld "
+                "page faults from disk\n",
                 f.seconds * 1e3, f.gameTime, f.screen.c_str(), f.pictures, f.ahead, f.drawSeconds * 1e3, f.drawn.copies,
-                f.drawn.scaledCopies, f.drawn.geometry, f.drawn.strips, f.drawn.keptTurns, f.drawn.uploads,
+                f.drawn.scaledCopies, f.drawn.scaledCopiesMade, f.drawn.geometry, f.drawn.strips, f.drawn.keptTurns, f.drawn.uploads,
                 f.diskFaults);
 }
 
