@@ -8,6 +8,7 @@
 #include "ad_placeholders.h"
 #include "app/app_shell.h"
 #include "command_line.h"
+#include "desktop_choices.h"
 #include "kw/folder_lock.h"
 #include "kw/headless/driver.h"
 #include "kw/headless/standard_streams.h"
@@ -16,6 +17,7 @@
 #include "kw/sdl/desktop_runtime.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/offscreen_frame.h"
+#include "kw/sdl/xdg_link_opener.h"
 #include "resource_location.h"
 
 namespace {
@@ -90,8 +92,7 @@ void reportFirstFrameAndEnd() {
 
 int runWindow(const kinderwink::LaunchOptions& options) {
   kw::sdl::DesktopOptions d;
-  if (options.frame) d.window.frame = *options.frame;
-  d.window.fullscreen = options.fullscreen;
+  kinderwink::applyWindowChoices(options, d);
   d.dataDir = options.dataDir.empty() ? kw::sdl::xdgDataHome() / "kinderwink" : options.dataDir;
   std::unique_ptr<kw::FolderLock> lock;
   if (!holdDataFolder(d.dataDir, lock)) return kAlreadyRunning;
@@ -106,6 +107,7 @@ int runWindow(const kinderwink::LaunchOptions& options) {
   auto ads = std::make_unique<kinderwink::AdPlaceholders>(options.adPlaceholders);
   services.overlay = ads.get();
   services.host = std::move(ads);
+  services.links = std::make_unique<kw::sdl::XdgLinkOpener>();
 
   auto runtime = std::make_unique<kw::sdl::DesktopRuntime>(d, std::move(services));
   auto app = std::make_unique<kinderwink::AppShell>(options.settings);

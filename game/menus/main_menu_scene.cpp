@@ -129,9 +129,11 @@ void MainMenuScene::onKeyPressed(int keyCode) {
   kw::engine().log().writef("Key with keycode %d pressed", keyCode);
   if (keyCode != kw::key::kBack) return;
   playClick();
-  kw::engine().director().end();
-  // The menu reacts to nothing more from here on.
-  onExit();
+  kw::Director& director = kw::engine().director();
+  director.end();
+  // The menu reacts to nothing more once the game is ending; a platform that first asks a
+  // grown-up keeps the game running, and then the menu stays as it was.
+  if (director.hasEnded()) onExit();
 }
 
 }  // namespace kinderwink

@@ -136,7 +136,7 @@ TEST_F(ProgramTest, TheWindowOpensUnderXvfbPlaysASecondAndExitsCleanly) {
   // can name); the game's own leaks are checked by the reliability tests without a display.
   const std::string line = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
                            std::string(KW_PROGRAM) + " --data-dir " + quoted(dir_ / "data") +
-                           " --screenshot-after 1 --screenshot-path " + quoted(dir_ / "window.png") + " > " +
+                           " --frame 1280x720 --screenshot-after 1 --screenshot-path " + quoted(dir_ / "window.png") + " > " +
                            quoted(dir_ / "stderr.txt") + " 2>&1";
   ASSERT_EQ(shell(line), 0) << stderrOf();
   const Picture shot = inspect(dir_ / "window.png");

@@ -29,7 +29,26 @@ std::string utcNow() {
 }
 }  // namespace
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {}
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Log& log, std::uintmax_t maxBytes)
+    : file_(std::move(file)), log_(log), maxBytes_(maxBytes) {}
+
+// Asked before every line: the file's size on disk counts, so a log left full by an earlier
+// run is rotated by the first line of this one.
+// Only a regular file is rotated: whatever else stands in its place is left as it is.
+void JsonLinesAnalytics::rotateWhenFull() {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(file_, error);
+  if (error || !std::filesystem::is_regular_file(status)) return;
+  const std::uintmax_t size = std::filesystem::file_size(file_, error);
+  if (error || size < maxBytes_) return;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  std::filesystem::rename(file_, std::filesystem::path(file_.string() + ".1"), error);
+  if (error) {
+    log_.writeOnce("analytics-rotate:" + file_.string(),
+                   "Cannot rotate the analytics log " + file_.string() + ": " + error.message());
+  }
+}
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
   if (fd_ >= 0) ::close(fd_);
@@ -37,6 +56,7 @@ JsonLinesAnalytics::~JsonLinesAnalytics() {
 
 void JsonLinesAnalytics::append(const std::string& what,
                                 std::initializer_list<std::pair<const char*, std::string>> fields, const int* value) {
+  rotateWhenFull();
   if (fd_ < 0) {
     if (refused_) return;
     std::error_code ignored;

@@ -111,7 +111,7 @@ int generate(const Options& o) {
     ctx.content = Content::load(o.content);
     setFontFiles(ctx.content.fontSource("fonts/VogueBold.ttf"), ctx.content.fontSource("fonts/MYRIADPRO-BOLD.ttf"));
     if (!fs::exists(o.twemoji)) throw std::runtime_error("Twemoji drawings not found in " + o.twemoji.string() +
-                                                         " (run tools/assettool/fetch-twemoji)");
+                                                         " (tools/assettool/vendor-twemoji fills it)");
     addPictureJobs(ctx, jobs);
     addArtJobs(ctx, jobs);
     addSoundSwitchJobs(ctx, jobs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -23,12 +24,17 @@ class ConsoleLog final : public Log {
 // the time (UTC), what happened and its fields; no device, user or install identifiers.
 //   {"time":"2026-01-02T10:00:00Z","what":"screen","name":"SCREEN: Selection"}
 //   {"time":...,"what":"event","category":...,"action":...,"label":...,"value":0}
+//
+// The file is capped: once it holds maxBytes, it becomes FILE.1 (replacing the one before) and a
+// fresh file begins, so the log keeps recent play and never more than twice the cap.
 class JsonLinesAnalytics final : public Analytics {
  public:
+  static constexpr std::uintmax_t kMaxBytes = 1024 * 1024;
+
   // The folder is made when missing; a file that cannot be written is logged once and the
   // lines are dropped. Only a regular file is appended to: a link in its place is not followed
   // and a FIFO is not waited on.
-  JsonLinesAnalytics(std::filesystem::path file, Log& log);
+  JsonLinesAnalytics(std::filesystem::path file, Log& log, std::uintmax_t maxBytes = kMaxBytes);
   ~JsonLinesAnalytics() override;
   JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
   JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
@@ -40,8 +46,10 @@ class JsonLinesAnalytics final : public Analytics {
  private:
   void append(const std::string& what, std::initializer_list<std::pair<const char*, std::string>> fields,
               const int* value = nullptr);
+  void rotateWhenFull();
   std::filesystem::path file_;
   Log& log_;
+  std::uintmax_t maxBytes_;
   int fd_ = -1;
   bool refused_ = false;  // something other than a file is in its place: not tried again
 };
