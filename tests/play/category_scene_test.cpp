@@ -296,7 +296,9 @@ TEST_F(CategorySceneTest, EveryWayBackToTheStripPlaysTheMenuTuneExactlyWhenMusic
       }
       EXPECT_EQ(tunes, sw.musicOn == 1 ? std::vector<std::string>{"audio/bg/bg_mainMenu.mp3"}
                                        : std::vector<std::string>{});
-      if (way != Way::PlaythroughEnd) EXPECT_EQ(leaveSounds, sw.soundOn == 1 ? 1 : 0);
+      if (way != Way::PlaythroughEnd) {
+        EXPECT_EQ(leaveSounds, sw.soundOn == 1 ? 1 : 0);
+      }
     }
   }
 }
