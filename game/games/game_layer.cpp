@@ -120,10 +120,8 @@ void GameLayer::bn_back_tapped() {
   stopAllActions();
   kw::Engine& engine = kw::engine();
   engine.audio().stopAllEffects();
-  if (soundOn()) {
-    playEffect(kLeaveSound);
-    GameManager::getInstance()->fn_bg_mainMenu();
-  }
+  if (soundOn()) playEffect(kLeaveSound);
+  GameManager::getInstance()->fn_bg_mainMenu();
   engine.director().replaceScene(SelectionScreen::createScene(), {0.5f, AppShell::getDelegate()->chooseColor()});
 }
 

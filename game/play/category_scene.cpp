@@ -169,7 +169,7 @@ void CategoryScene::fn_deleteQuestionGame() {
     return;
   }
   auto selection = SelectionScreen::createScene();
-  if (gm->soundOn == 1) gm->fn_bg_mainMenu();
+  gm->fn_bg_mainMenu();  // the menu tune follows the music switch alone
   // The strip moves on to the next category whether or not sound is on.
   gm->category += 1;
   kw::engine().director().replaceScene(selection, {1.0f, AppShell::getDelegate()->chooseColor()});
@@ -180,10 +180,8 @@ void CategoryScene::bn_back_tapped() {
   stopAllActions();
   kw::engine().audio().stopAllEffects();
   GameManager* gm = GameManager::getInstance();
-  if (gm->soundOn == 1) {
-    kw::engine().audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
-    gm->fn_bg_mainMenu();
-  }
+  if (gm->soundOn == 1) kw::engine().audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
+  gm->fn_bg_mainMenu();
   kw::engine().director().replaceScene(SelectionScreen::createScene(), {1.0f, AppShell::getDelegate()->chooseColor()});
 }
 
