@@ -73,6 +73,10 @@ void AppShell::initGLContextAttrs() {
 bool AppShell::applicationDidFinishLaunching() {
   kw::Engine& engine = kw::engine();
   kw::Director& director = engine.director();
+  // The first screen's picture is decoded while the window opens, which is mostly waiting for
+  // the display: on a small machine the biggest share of the first frame after the window's.
+  engine.files().setSearchPaths({"2x"});
+  engine.textures().prefetch(SplashScene::pictures());
   if (!director.openGLView()) director.setOpenGLView(engine.views().createView("Kinderwink"));
   kw::GLView& view = *director.openGLView();
 
@@ -89,7 +93,6 @@ bool AppShell::applicationDidFinishLaunching() {
   const DesignResolution design = chooseDesignResolution(frame);
   view.setDesignResolutionSize(design.size.width, design.size.height, design.policy);
 
-  engine.files().setSearchPaths({"2x"});
   director.runWithScene(SplashScene::createScene());
   return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kw/scene.h"
 
@@ -11,6 +13,8 @@ class SplashScene : public kw::Layer {
  public:
   static std::shared_ptr<kw::Scene> createScene();
   static std::shared_ptr<SplashScene> create();
+  // What it shows, to be decoded ahead of it.
+  static std::vector<std::string> pictures();
   std::string typeName() const override { return "SplashScene"; }
   bool init() override;
 
