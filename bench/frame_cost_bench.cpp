@@ -1,6 +1,7 @@
 // What one frame of the game's busiest moments costs: the whole frame drawn offscreen by SDL's
-// software renderer through the project's renderer, next to the floor (the same SDL calls made
-// straight from a recording), and the engine's own share with nothing drawn.
+// software renderer through the project's renderer, next to the floor (a plain SDL program
+// drawing the same pictures at the same places), the replay of the renderer's own calls, and
+// the engine's own share with nothing drawn. KINDERWINK_FRAME=WxH draws at another frame size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "kw/sdl/draw_list_renderer.h"
 #include "kw/sdl/offscreen_frame.h"
 #include "kw/texture.h"
+#include "plain_sdl_frame.h"
 #include "sdl_floor.h"
 
 namespace {
@@ -46,7 +48,8 @@ using kwbench::FrameMoment;
 struct Rig {
   std::unique_ptr<FrameMoment> moment;
   std::unique_ptr<kw::sdl::OffscreenFrame> target;
-  std::unique_ptr<kwbench::SdlFloor> floor;
+  std::unique_ptr<kwbench::SdlFloor> replay;
+  std::unique_ptr<kwbench::PlainSdlFrame> floor;
   kw::DrawList list;
   kw::sdl::RenderPlan plan;
   int placeholders = 0;  // quads showing the stand-in for a missing picture
@@ -96,15 +99,18 @@ std::unique_ptr<Rig> makeRig(const std::string& name) {
                                                           &rig->moment->engine().log());
   kw::sdl::DrawListRenderer& renderer = rig->target->renderer();
   renderer.keepPixels(true);  // the floor uploads the same pixels to its own textures
-  rig->floor = std::make_unique<kwbench::SdlFloor>(renderer.sdlRenderer(), renderer.textureFormat());
+  rig->replay = std::make_unique<kwbench::SdlFloor>(renderer.sdlRenderer(), renderer.textureFormat());
+  rig->floor = std::make_unique<kwbench::PlainSdlFrame>(renderer.sdlRenderer(), renderer.textureFormat());
   while (!rig->moment->cycleOver()) {
     rig->moment->step();
     rig->director().buildDrawList(rig->list);
     rig->placeholders = std::max(rig->placeholders, countPlaceholders(rig->list));
     renderer.plan(rig->list, rig->view(), rig->plan);
-    rig->floor->record(rig->plan);
+    rig->replay->record(rig->plan);
+    rig->floor->record(rig->list, rig->view());
     saveShot(*rig);
   }
+  rig->floor->scaleFixedSizesOnce();
   restart(*rig);
   return rig;
 }
@@ -139,7 +145,7 @@ double seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 void BM_FrameCost(benchmark::State& state, const std::string& name) {
   Rig* rig = rigFor(state, name);
   if (!rig) return;
-  double engine = 0, floor = 0;
+  double engine = 0, floor = 0, replay = 0;
   std::size_t quads = 0, calls = 0, uploads = 0;
   for (auto _ : state) {
     keepInCycle(*rig);
@@ -149,11 +155,14 @@ void BM_FrameCost(benchmark::State& state, const std::string& name) {
     rig->director().buildDrawList(rig->list);
     rig->target->draw(rig->list, rig->view());
     const Clock::time_point t1 = Clock::now();
-    rig->floor->replay(frame);
+    rig->floor->draw(frame);
     const Clock::time_point t2 = Clock::now();
+    rig->replay->replay(frame);
+    const Clock::time_point t3 = Clock::now();
     state.SetIterationTime(seconds(t0, t1));
     engine += seconds(t0, t1);
     floor += seconds(t1, t2);
+    replay += seconds(t2, t3);
     const kw::sdl::RenderStats& s = rig->target->renderer().lastFrame();
     quads += s.quads;
     calls += s.copies + s.geometry + s.fills;
@@ -163,6 +172,8 @@ void BM_FrameCost(benchmark::State& state, const std::string& name) {
   state.counters["engine_ms"] = Counter(engine * 1e3, Counter::kAvgIterations);
   state.counters["floor_ms"] = Counter(floor * 1e3, Counter::kAvgIterations);
   state.counters["ratio"] = floor > 0 ? engine / floor : 0;
+  state.counters["replay_ms"] = Counter(replay * 1e3, Counter::kAvgIterations);
+  state.counters["replay_ratio"] = replay > 0 ? engine / replay : 0;
   state.counters["quads"] = Counter(static_cast<double>(quads), Counter::kAvgIterations);
   state.counters["sdl_calls"] = Counter(static_cast<double>(calls), Counter::kAvgIterations);
   state.counters["uploads"] = Counter(static_cast<double>(uploads), Counter::kAvgIterations);

@@ -1,6 +1,8 @@
 #include "frame_moments.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -188,7 +190,14 @@ FrameMoment::~FrameMoment() = default;
 
 void FrameMoment::bringUp() {
   session_.reset();
-  session_ = std::make_unique<kwharness::GameSession>();
+  kwharness::SessionOptions options;
+  if (const char* frame = std::getenv("KINDERWINK_FRAME")) {
+    int w = 0, h = 0;
+    if (std::sscanf(frame, "%dx%d", &w, &h) != 2 || w < 64 || h < 64)
+      throw std::runtime_error("KINDERWINK_FRAME takes WIDTHxHEIGHT, for example 3840x2160");
+    options.frame = {static_cast<float>(w), static_cast<float>(h)};
+  }
+  session_ = std::make_unique<kwharness::GameSession>(options);
   session_->launch();
   runtime().advance(0.1);
   reach();

@@ -8,6 +8,7 @@
 
 #include "harness/category_controller.h"
 #include "kw/scene.h"
+#include "kw/sdl/frame_presentation.h"
 
 namespace kwbench {
 
@@ -34,7 +35,10 @@ void FrameTimer::restart() {
 void FrameTimer::frameEnded() {
   kw::sdl::OffscreenFrame* drawn = nullptr;
   const Clock::time_point drawing = Clock::now();
-  if (drawEvery_ > 0 && frames_.size() % static_cast<std::size_t>(drawEvery_) == 0) drawn = capture_.render(engine_);
+  if (drawEvery_ > 0 && frames_.size() % static_cast<std::size_t>(drawEvery_) == 0 && showsSomethingNew()) {
+    drawn = capture_.render(engine_);
+    ++drawnCount_;
+  }
   const Clock::time_point now = Clock::now();
   const long diskFaults = diskFaultsSoFar();
   frames_.push_back({std::chrono::duration<double>(now - last_).count(), engine_.director().elapsed(), screen(),
@@ -45,6 +49,16 @@ void FrameTimer::frameEnded() {
   if (paced_ && now < next) std::this_thread::sleep_until(next);
   last_ = Clock::now();
   diskFaultsBefore_ = diskFaultsSoFar();
+}
+
+bool FrameTimer::showsSomethingNew() {
+  if (!skipUnchanged_ || !engine_.director().openGLView()) return true;
+  engine_.director().buildDrawList(list_);
+  const std::uint64_t signature =
+      kw::sdl::FramePresentation::signature(list_, none_, engine_.director().openGLView()->frameSize());
+  if (shown_ == signature) return false;
+  shown_ = signature;
+  return true;
 }
 
 std::string FrameTimer::screen() const {

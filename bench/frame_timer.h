@@ -1,9 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kw/draw_list.h"
 #include "kw/engine.h"
 #include "kw/sdl/draw_list_renderer.h"
 #include "kw/sdl/offscreen_frame.h"
@@ -31,6 +34,9 @@ class FrameTimer {
  public:
   FrameTimer(kw::Engine& engine, int drawEvery, bool paced)
       : engine_(engine), drawEvery_(drawEvery), paced_(paced) {}
+  // As the window does: a frame that would draw what the last drawn one did is not drawn.
+  void skipUnchanged(bool skip) { skipUnchanged_ = skip; }
+  std::size_t framesDrawn() const { return drawnCount_; }
   // Call at the end of every frame.
   void frameEnded();
   // Starts the clock over, so what happened since the last frame is not counted.
@@ -44,7 +50,13 @@ class FrameTimer {
   kw::Engine& engine_;
   int drawEvery_;
   bool paced_;
+  bool showsSomethingNew();
+
   kw::sdl::FrameCapture capture_;
+  bool skipUnchanged_ = false;
+  kw::DrawList list_, none_;
+  std::optional<std::uint64_t> shown_;
+  std::size_t drawnCount_ = 0;
   Clock::time_point last_ = Clock::now();
   long diskFaultsBefore_ = 0;
   std::vector<TimedFrame> frames_;

@@ -25,6 +25,7 @@ kwharness::SessionOptions GameSession::unrecorded() {
   // As on the desktop: nobody reads the event stream here, and kept it would only grow.
   kwharness::SessionOptions options;
   options.recordEvents = false;
+  options.storeSavesInBackground = true;  // as the window's store does
   return options;
 }
 

@@ -146,6 +146,13 @@ void Director::buildDrawList(DrawList& list) {
   }
 }
 
+bool Director::buildIncomingDrawList(DrawList& list) {
+  if (!fade_ || !running_ || transitionProgress() >= 0.5f) return false;
+  list.clear();
+  running_->visit(list, Affine{}, 255, kWhite);
+  return true;
+}
+
 void Director::dispatchTouch(int phase, int id, Vec2 location) {
   if (ended_ || fade_ || !running_) return;
   engine_.events().dispatchTouch(running_.get(), static_cast<TouchPhase>(phase), id, location);

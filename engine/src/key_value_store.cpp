@@ -1,9 +1,14 @@
 #include "kw/key_value_store.h"
 
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "kw/file_system.h"
 #include "kw/log.h"
@@ -69,9 +74,83 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const std::s
 
 }  // namespace
 
+// The store's own thread: saves handed over are made one at a time, in order, the newest waiting
+// one replacing older waiting ones. Failures are kept for the store's thread to log, since logs
+// are not for other threads.
+class KeyValueStore::Writer {
+ public:
+  explicit Writer(KeyValueStore& store) : store_(store), thread_([this] { run(); }) {}
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();  // what was handed over is saved first
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  std::uint64_t handOver(Values values) {
+    std::lock_guard lock(mutex_);
+    waiting_ = std::move(values);
+    waitingNumber_ = ++asked_;
+    wake_.notify_all();
+    return asked_;
+  }
+
+  bool waitForSaves() {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [this] { return finished_ == asked_; });
+    return lastSaved_;
+  }
+
+  std::vector<std::string> takeFailures() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(failures_, {});
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return waiting_ || stopping_; });
+      if (!waiting_) return;  // stopping, nothing left
+      const Values values = std::move(*waiting_);
+      const std::uint64_t number = waitingNumber_;
+      waiting_.reset();
+      lock.unlock();
+      std::string failure;
+      const bool saved = store_.save(values, failure);
+      if (store_.observer_.onSaved) store_.observer_.onSaved(saved, number);
+      lock.lock();
+      if (!saved) failures_.push_back(std::move(failure));
+      lastSaved_ = saved;
+      // Saves replaced while waiting ended with the one that replaced them.
+      finished_ = waiting_ ? number : asked_;
+      ended_.notify_all();
+    }
+  }
+
+  KeyValueStore& store_;
+  std::mutex mutex_;
+  std::condition_variable wake_, ended_;
+  std::optional<Values> waiting_;
+  std::uint64_t waitingNumber_ = 0, asked_ = 0, finished_ = 0;
+  bool lastSaved_ = true;
+  bool stopping_ = false;
+  std::vector<std::string> failures_;
+  std::thread thread_;  // last: started once everything it uses exists
+};
+
 KeyValueStore::KeyValueStore(FileSystem& fs, std::filesystem::path file, Log& log)
     : fs_(fs), file_(std::move(file)), log_(log) {
   load();
+}
+
+KeyValueStore::~KeyValueStore() {
+  writer_.reset();
+  logBackgroundFailures();
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
@@ -121,8 +200,40 @@ void KeyValueStore::setAside(const std::string& why) {
 }
 
 bool KeyValueStore::flush() {
-  const bool saved = save();
+  if (writer_) writer_->waitForSaves();  // in order: what was handed over goes first
+  logBackgroundFailures();
+  const bool saved = saveAndLog();
   if (observer_.onFlush) observer_.onFlush(saved);
+  return saved;
+}
+
+std::uint64_t KeyValueStore::flushInBackground() {
+  if (!background_) {
+    flush();
+    return 0;
+  }
+  logBackgroundFailures();
+  if (!writer_) writer_ = std::make_unique<Writer>(*this);
+  const std::uint64_t number = writer_->handOver(values_);
+  if (observer_.onFlushAsked) observer_.onFlushAsked(number);
+  return number;
+}
+
+bool KeyValueStore::waitForSaves() {
+  const bool saved = !writer_ || writer_->waitForSaves();
+  logBackgroundFailures();
+  return saved;
+}
+
+void KeyValueStore::logBackgroundFailures() {
+  if (!writer_) return;
+  for (const std::string& line : writer_->takeFailures()) log_.write(line);
+}
+
+bool KeyValueStore::saveAndLog() {
+  std::string failure;
+  const bool saved = save(values_, failure);
+  if (!saved) log_.write(failure);
   return saved;
 }
 
@@ -130,18 +241,18 @@ bool KeyValueStore::flush() {
 // make the rename durable. A crash at any point leaves either the old or the new file whole.
 // Each save writes a temporary of its own, so two processes saving at once never write into
 // each other's file, and nothing planted in the folder is written through.
-bool KeyValueStore::save() {
+bool KeyValueStore::save(const Values& values, std::string& failure) {
   const std::filesystem::path folder = file_.parent_path();
   std::filesystem::path temporary;
   const auto failed = [&](const char* step, std::error_code error) {
-    log_.write("Could not save settings to " + file_.string() + ": " + step + " failed (" + error.message() + ")");
+    failure = "Could not save settings to " + file_.string() + ": " + step + " failed (" + error.message() + ")";
     return false;
   };
 
   if (!folder.empty()) {
     if (const std::error_code error = fs_.createDirectories(folder)) return failed("creating the folder", error);
   }
-  const nlohmann::json document{{"format", kFormat}, {"values", values_}};
+  const nlohmann::json document{{"format", kFormat}, {"values", values}};
   const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
   std::error_code error;

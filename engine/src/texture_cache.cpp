@@ -1,6 +1,7 @@
 #include "kw/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "kw/file_utils.h"
@@ -16,6 +17,11 @@ std::shared_ptr<Texture> placeholderTexture(std::string name) {
 }
 
 }  // namespace
+
+std::uint64_t Texture::nextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 std::shared_ptr<const Image> Texture::pixels() const {
   if (image) return image;

@@ -63,6 +63,10 @@ void AppShell::initGLContextAttrs() {
 bool AppShell::applicationDidFinishLaunching() {
   kw::Engine& engine = kw::engine();
   kw::Director& director = engine.director();
+  // The first screen's picture is decoded while the window opens, which is mostly waiting for
+  // the display: on a small machine the biggest share of the first frame after the window's.
+  engine.files().setSearchPaths({"2x"});
+  ScreenFlow::decodeAheadOfLaunch();
   if (!director.openGLView()) director.setOpenGLView(engine.views().createView("Kinderwink"));
   kw::GLView& view = *director.openGLView();
 
@@ -77,7 +81,6 @@ bool AppShell::applicationDidFinishLaunching() {
   const DesignResolution design = chooseDesignResolution(frame);
   view.setDesignResolutionSize(design.size.width, design.size.height, design.policy);
 
-  engine.files().setSearchPaths({"2x"});
   ScreenFlow::launch();
   return true;
 }

@@ -78,6 +78,8 @@ void ScreenChange::show() {
   kw::engine().director().replaceScene(next_, {r.seconds, colour});
 }
 
+void ScreenFlow::decodeAheadOfLaunch() { kw::engine().textures().prefetch(SplashScene::pictures()); }
+
 void ScreenFlow::launch() { kw::engine().director().runWithScene(SplashScene::createScene()); }
 
 void ScreenFlow::go(Route route) { prepare(route).show(); }

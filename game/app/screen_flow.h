@@ -42,6 +42,8 @@ class ScreenFlow {
  public:
   ScreenFlow() = delete;
 
+  // Hands the first screen's pictures to the texture cache, before the window opens.
+  static void decodeAheadOfLaunch();
   // The first screen, the splash, shown at once.
   static void launch();
   // Builds the route's next screen and fades to it.

@@ -113,10 +113,8 @@ void GameLayer::bn_back_tapped() {
   stopAllActions();
   kw::Engine& engine = kw::engine();
   engine.audio().stopAllEffects();
-  if (soundOn()) {
-    playEffect(kLeaveSound);
-    GameManager::getInstance()->fn_bg_mainMenu();
-  }
+  if (soundOn()) playEffect(kLeaveSound);
+  GameManager::getInstance()->fn_bg_mainMenu();  // the menu tune follows the music switch alone
   ScreenFlow::go(Route::GameBackToStrip);
 }
 

@@ -10,10 +10,12 @@ std::shared_ptr<kw::Scene> SplashScene::createScene() { return sceneOf<SplashSce
 
 std::shared_ptr<SplashScene> SplashScene::create() { return make<SplashScene>(); }
 
+std::vector<std::string> SplashScene::pictures() { return {"mainMenu/bg_splash.png"}; }
+
 bool SplashScene::init() {
   if (!kw::Layer::init()) return false;
   const kw::Size visible = kw::engine().director().visibleSize();
-  auto picture = kw::Sprite::create("mainMenu/bg_splash.png");
+  auto picture = kw::Sprite::create(pictures().front());
   picture->setPosition(visible.width / 2, visible.height / 2);
   addChild(picture);
   scheduleOnce([this](float dt) { fn_start(dt); }, 1.0f, "start");

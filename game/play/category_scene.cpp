@@ -155,7 +155,7 @@ void CategoryScene::fn_deleteQuestionGame() {
     return;
   }
   ScreenChange selection = ScreenFlow::prepare(Route::PlaythroughOver);
-  if (gm->soundOn == 1) gm->fn_bg_mainMenu();
+  gm->fn_bg_mainMenu();  // the menu tune follows the music switch alone
   // The strip moves on to the next category whether or not sound is on.
   gm->category += 1;
   selection.show();
@@ -166,10 +166,8 @@ void CategoryScene::bn_back_tapped() {
   stopAllActions();
   kw::engine().audio().stopAllEffects();
   GameManager* gm = GameManager::getInstance();
-  if (gm->soundOn == 1) {
-    kw::engine().audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
-    gm->fn_bg_mainMenu();
-  }
+  if (gm->soundOn == 1) kw::engine().audio().playEffect("audio/others/sound_button.mp3", false, 1.0f, 0.0f, 1.0f);
+  gm->fn_bg_mainMenu();
   ScreenFlow::go(Route::CategoryBackToStrip);
 }
 

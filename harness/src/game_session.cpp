@@ -21,6 +21,7 @@ void GameSession::start() {
   h.resourceRoot = options_.resources;
   h.quietLog = true;
   h.images = options_.images;
+  h.storeSavesInBackground = options_.storeSavesInBackground;
   runtime_ = std::make_unique<kw::headless::HeadlessRuntime>(h);
   if (!options_.recordEvents) engine().eventLog().setEnabled(false);
   app_ = std::make_unique<kinderwink::AppShell>(options_.settings);

@@ -209,6 +209,46 @@ class KeyValueStoreOnFakeDisk : public testing::Test {
   std::string oldContents_;
 };
 
+// On the store's own thread: the same steps for each save, the newest values last, failures
+// logged on the thread that asks; flush and the store's end wait for saves handed over.
+TEST_F(KeyValueStoreOnFakeDisk, SavesInTheBackgroundTakeTheSameStepsInOrderAndAreWaitedFor) {
+  {
+    kw::KeyValueStore store(disk_, kFile, log_);
+    store.setSavesInBackground(true);
+    std::vector<std::uint64_t> asked;
+    store.setObserver({.onFlushAsked = [&](std::uint64_t n) { asked.push_back(n); }});
+    store.setIntegerForKey("rateCounter", 2);
+    store.flushInBackground();
+    store.setIntegerForKey("rateCounter", 3);
+    store.flushInBackground();
+    EXPECT_TRUE(store.waitForSaves());
+    EXPECT_EQ(asked, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_EQ(reloaded("rateCounter"), 3);
+    // The second save waited for the first, or replaced it before it began.
+    std::vector<std::string> twice = kSaveSteps;
+    twice.insert(twice.end(), kSaveSteps.begin(), kSaveSteps.end());
+    EXPECT_TRUE(disk_.steps == kSaveSteps || disk_.steps == twice) << testing::PrintToString(disk_.steps);
+
+    disk_.failingStep = "sync";
+    store.setIntegerForKey("rateCounter", 4);
+    store.flushInBackground();
+    EXPECT_FALSE(store.waitForSaves());
+    EXPECT_THAT(log_.lines, ElementsAre(AllOf(HasSubstr(kFile.string()), HasSubstr("No space left on device"))));
+    EXPECT_EQ(reloaded("rateCounter"), 3) << "the old file stays";
+
+    disk_.failingStep.clear();
+    store.setIntegerForKey("rateCounter", 5);
+    store.flushInBackground();
+    store.setIntegerForKey("rateCounter", 6);
+    EXPECT_TRUE(store.flush()) << "after the save handed over, in order";
+    EXPECT_EQ(reloaded("rateCounter"), 6);
+    store.setIntegerForKey("rateCounter", 7);
+    store.flushInBackground();
+  }  // the store's end waits for it
+  EXPECT_EQ(reloaded("rateCounter"), 7);
+  EXPECT_EQ(log_.lines.size(), 1u);
+}
+
 TEST_F(KeyValueStoreOnFakeDisk, SavesInTheOneSafeOrder) {
   kw::KeyValueStore store(disk_, kFile, log_);
   EXPECT_EQ(store.getIntegerForKey("rateCounter"), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -246,6 +247,93 @@ TEST_F(ParentsDriverTest, SoundSwitchesSilenceAtOnceAreStoredAndHoldAtTheNextLau
   EXPECT_TRUE(send({{"cmd", "quit"}})["ok"]);
   EXPECT_EQ(driver->wait(), 0);
   std::filesystem::remove_all(data);
+}
+
+// The tune that is playing after `list`, given the one playing before it ("" for none).
+std::string tuneAfter(const json& list, std::string playing) {
+  for (const json& e : list) {
+    if (e.value("kind", "") != "audio") continue;
+    if (e.value("op", "") == "music") playing = e.value("path", "");
+    if (e.value("op", "") == "stopMusic") playing = "";
+  }
+  return playing;
+}
+
+std::vector<std::string> effectsIn(const json& list) {
+  std::vector<std::string> paths;
+  for (const json& e : list)
+    if (e.value("kind", "") == "audio" && e.value("op", "") == "effect") paths.push_back(e.value("path", ""));
+  return paths;
+}
+
+// Each switch silences only its own sounds, on the strip, in a game and on the way back from it:
+// a parent who turned the voices off still hears the tunes, and one who turned the music off
+// still hears the voices and the buttons.
+TEST_F(ParentsDriverTest, EachSoundSwitchSilencesOnlyItsOwnSoundsOnTheStripAndInAGame) {
+  struct Case {
+    const char* switchedOff;
+    bool musicOn;
+  };
+  for (const Case c : {Case{"0_moreSection/buttons/bn_voice_1.png", true},
+                       Case{"0_moreSection/buttons/bn_music_1.png", false}}) {
+    SCOPED_TRACE(c.musicOn ? "voices off, music on" : "music off, voices on");
+    const std::string data = storeFolder();
+    relaunch({"--data-dir", data});
+    advance(2.0);
+    ASSERT_EQ(screen(), "MainMenuScene");
+    solveLockFrom("mainMenu/bn_info.png");
+    advance(1.0);
+    ASSERT_EQ(screen(), "FocusAreasScene");
+    tapTexture(c.switchedOff);
+    send({{"cmd", "key"}, {"code", 6}});
+    advance(1.1);
+    ASSERT_EQ(screen(), "MainMenuScene");
+    std::string tune = tuneAfter(events(), "");
+    EXPECT_EQ(tune, c.musicOn ? "audio/bg/bg_mainMenu.mp3" : "");
+
+    tapTexture("mainMenu/bn_play.png");
+    advance(1.8);
+    ASSERT_EQ(screen(), "SelectionScreen");
+    json list = events();
+    tune = tuneAfter(list, tune);
+    EXPECT_EQ(tune, c.musicOn ? "audio/bg/bg_mainMenu.mp3" : "") << "on the strip";
+    std::vector<std::string> effects = effectsIn(list);
+
+    tapTexture("selection/bn_category_1.png");
+    advance(4.0);
+    ASSERT_EQ(screen(), "CategoryScene");
+    list = events();
+    tune = tuneAfter(list, tune);
+    EXPECT_EQ(tune, c.musicOn ? "audio/bg/bg_gameplay.mp3" : "") << "in the game";
+    const std::vector<std::string> inTheGame = effectsIn(list);
+    effects.insert(effects.end(), inTheGame.begin(), inTheGame.end());
+    if (!c.musicOn) {
+      EXPECT_TRUE(std::any_of(inTheGame.begin(), inTheGame.end(),
+                              [](const std::string& path) { return path.starts_with("audio/miniGames/"); }))
+          << "the game's spoken instruction";
+    }
+
+    send({{"cmd", "key"}, {"code", 6}});
+    advance(1.5);
+    ASSERT_EQ(screen(), "SelectionScreen");
+    list = events();
+    tune = tuneAfter(list, tune);
+    EXPECT_EQ(tune, c.musicOn ? "audio/bg/bg_mainMenu.mp3" : "") << "back on the strip";
+    const std::vector<std::string> onTheWayBack = effectsIn(list);
+    effects.insert(effects.end(), onTheWayBack.begin(), onTheWayBack.end());
+    if (c.musicOn) {
+      // The back key's click is the one effect that sounds whatever the switch says.
+      std::erase(effects, "audio/button.mp3");
+      EXPECT_EQ(effects, std::vector<std::string>{}) << "no voice and no other effect with the voices off";
+    } else {
+      EXPECT_NE(std::find(onTheWayBack.begin(), onTheWayBack.end(), "audio/others/sound_button.mp3"),
+                onTheWayBack.end())
+          << "the way back sounds its button";
+    }
+    EXPECT_TRUE(send({{"cmd", "quit"}})["ok"]);
+    EXPECT_EQ(driver->wait(), 0);
+    std::filesystem::remove_all(data);
+  }
 }
 
 TEST_F(ParentsDriverTest, SoundOffStartsSilentWithoutTouchingTheStoredSwitches) {

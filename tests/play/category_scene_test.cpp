@@ -243,10 +243,11 @@ TEST_F(CategorySceneTest, AfterTheEighthQuestionTheStripFadesInTheNextCategorysC
 }
 
 // With sound off the strip still moves on, or a child playing silently would get the same
-// category every time; only the menu tune stays off.
+// category every time.
 TEST_F(CategorySceneTest, WithSoundOffThePlaythroughsEndStillMovesTheStripOnSilently) {
   auto& c = open(4, 0);
   gm().soundOn = 0;
+  gm().musicOn = 0;
   gm().minigameVector.clear();
   c.fn_removeQuestionGame();
   runtime->advance(0.6);
@@ -257,6 +258,50 @@ TEST_F(CategorySceneTest, WithSoundOffThePlaythroughsEndStillMovesTheStripOnSile
   for (const auto& e : all)
     if (e.value("kind", "") == "scene" && e.value("layer", "") == "SelectionScreen") toTheStrip = true;
   EXPECT_TRUE(toTheStrip);
+}
+
+// Every way back to the strip brings the menu tune when the music switch is on, whatever the
+// voices' switch says, and none when it is off: a parent who turned the voices off still hears
+// the tune change, and one who turned the music off hears none.
+TEST_F(CategorySceneTest, EveryWayBackToTheStripPlaysTheMenuTuneExactlyWhenMusicIsOn) {
+  enum class Way { PlaythroughEnd, BackKeyInAPlaythrough, BackKeyInALayerAlone };
+  struct Switches {
+    int soundOn, musicOn;
+  };
+  for (Way way : {Way::PlaythroughEnd, Way::BackKeyInAPlaythrough, Way::BackKeyInALayerAlone}) {
+    for (Switches sw : {Switches{1, 1}, Switches{0, 1}, Switches{1, 0}, Switches{0, 0}}) {
+      SCOPED_TRACE("way " + std::to_string(static_cast<int>(way)) + ", soundOn " + std::to_string(sw.soundOn) +
+                   ", musicOn " + std::to_string(sw.musicOn));
+      if (way == Way::BackKeyInALayerAlone) {
+        primeCategory(7);
+        stage(kinderwink::OddOneOutGameScene::create());
+      } else {
+        open(7, 4);
+      }
+      runtime->advance(1.0);
+      gm().soundOn = sw.soundOn;
+      gm().musicOn = sw.musicOn;
+      events();
+      if (way == Way::PlaythroughEnd) {
+        gm().minigameVector.clear();
+        controller().fn_removeQuestionGame();
+      } else {
+        runtime->key(kw::key::kBack);
+      }
+      runtime->advance(1.2);
+      std::vector<std::string> tunes;
+      int leaveSounds = 0;
+      for (const auto& e : events("audio")) {
+        if (e["op"] == "music") tunes.push_back(e["path"]);
+        if (e["op"] == "effect" && e["path"] == "audio/others/sound_button.mp3") ++leaveSounds;
+      }
+      EXPECT_EQ(tunes, sw.musicOn == 1 ? std::vector<std::string>{"audio/bg/bg_mainMenu.mp3"}
+                                       : std::vector<std::string>{});
+      if (way != Way::PlaythroughEnd) {
+        EXPECT_EQ(leaveSounds, sw.soundOn == 1 ? 1 : 0);
+      }
+    }
+  }
 }
 
 }  // namespace

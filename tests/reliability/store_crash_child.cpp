@@ -2,7 +2,7 @@
 // the game does, optionally runs the application's launch, and then advances the three stored
 // counters through AppShell's own operations, one after another, until it is killed.
 //
-//   store_crash_child DATA_DIR PROBE_FILE SEED [--launch] [--steps N] [--pause-us N]
+//   store_crash_child DATA_DIR PROBE_FILE SEED [--launch] [--steps N] [--pause-us N] [--background]
 //
 // --pause-us N stretches every file-system step by up to N microseconds, before and after the
 // real call, so that kills land inside each step however fast the disk is.
@@ -12,6 +12,10 @@
 //   "S <rate> <completed> <aborted>"  the values the store opened with
 //   "B <key> <value>"                 a value set and not yet saved
 //   "F <0|1>"                         a save ended (1: it succeeded)
+// With --background the store saves on its own thread, as in the window, and the steps come a
+// random 0 to 2 ms apart, so that saves sometimes overlap; then
+//   "Q <n>"                           save n was handed over (the values set so far)
+//   "F <0|1> <n>"                     the store's thread ended a save holding save n
 //   "E <line>"                        a log line about the settings file
 // PROBE_FILE holds one integer, shared through mmap, that says which file-system step the
 // process is in, so the parent can tell where each kill landed (see crash_probe.h).
@@ -21,6 +25,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,15 +172,18 @@ int keyIndex(const std::string& key) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s DATA_DIR PROBE_FILE SEED [--launch] [--steps N] [--pause-us N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DATA_DIR PROBE_FILE SEED [--launch] [--steps N] [--pause-us N] [--background]\n",
+                 argv[0]);
     return 2;
   }
   const std::filesystem::path dataDir = argv[1];
   const unsigned long seed = std::strtoul(argv[3], nullptr, 10);
   bool launch = false;
   long steps = -1;  // until killed
+  bool background = false;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--launch") == 0) launch = true;
+    if (std::strcmp(argv[i], "--background") == 0) background = true;
     if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) steps = std::strtol(argv[++i], nullptr, 10);
     if (std::strcmp(argv[i], "--pause-us") == 0 && i + 1 < argc) pauseMicros = std::strtol(argv[++i], nullptr, 10);
   }
@@ -210,6 +218,7 @@ int main(int argc, char** argv) {
   b.files = std::make_unique<ProbedFileSystem>(kw::makePosixFileSystem());
   b.views = std::make_unique<FixedViews>();
   b.eventLog = events;
+  b.storeSavesInBackground = background;
   kw::Engine engine(std::move(b));
   mark(CrashStep::Idle);
 
@@ -222,7 +231,12 @@ int main(int argc, char** argv) {
                          [](const std::string& key, int value) {
                            report("B " + std::to_string(keyIndex(key)) + " " + std::to_string(value));
                          },
-                     .onFlush = [](bool saved) { report(saved ? "F 1" : "F 0"); }});
+                     .onFlush = [](bool saved) { report(saved ? "F 1" : "F 0"); },
+                     .onFlushAsked = [](std::uint64_t save) { report("Q " + std::to_string(save)); },
+                     .onSaved =
+                         [](bool saved, std::uint64_t save) {
+                           report(std::string(saved ? "F 1 " : "F 0 ") + std::to_string(save));
+                         }});
 
   kinderwink::AppShell app;
   if (launch) {
@@ -239,7 +253,13 @@ int main(int argc, char** argv) {
       case 1: app.incKidozCounterComplete(); break;
       default: app.incKidozCounterAbort(); break;
     }
-    mark(CrashStep::Idle);
+    if (background) {
+      // The store's thread marks the probe; this one only waits for the next step.
+      ::usleep(static_cast<useconds_t>(pick() % 2001));
+    } else {
+      mark(CrashStep::Idle);
+    }
   }
+  if (background) engine.store().waitForSaves();
   return 0;
 }

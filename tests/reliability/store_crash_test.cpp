@@ -19,8 +19,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -86,13 +88,15 @@ class StoreCrash : public testing::Test {
 
   // Starts the child; kills it `killAfter` after its first line (or after its start when
   // `beforeReady`), or lets it run `steps` steps when killAfter is negative.
-  ChildRun run(unsigned seed, bool launch, std::chrono::microseconds killAfter, bool beforeReady, long steps = -1) {
+  ChildRun run(unsigned seed, bool launch, std::chrono::microseconds killAfter, bool beforeReady, long steps = -1,
+               bool background = false) {
     std::ofstream(probe_, std::ios::binary | std::ios::trunc) << std::string(4096, '\0');
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> args{KW_STORE_CRASH_CHILD, data().string(), probe_.string(), std::to_string(seed)};
     if (launch) args.push_back("--launch");
     if (steps >= 0) args.insert(args.end(), {"--steps", std::to_string(steps)});
+    if (background) args.push_back("--background");
     // Every step of a save lasts long enough to be hit, on a fast disk as on a slow one.
     args.insert(args.end(), {"--pause-us", std::to_string(kStepPauseMicros)});
     std::vector<char*> argv;
@@ -237,6 +241,78 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastSavedValueOrTheOneBeingSaved) {
       EXPECT_GT(landedIn[static_cast<int>(step)], 0) << summary.str();
     }
   }
+}
+
+// The same with the saves made on the store's own thread while the steps go on: after every
+// kill the store holds the values of the last save that ended, or of one handed over since
+// (being saved, or waiting for the one being saved); never older ones, never a mixture.
+TEST_F(StoreCrash, SavesOnTheStoresOwnThreadLeaveTheLastSavedValuesOrOnesBeingSaved) {
+  const long kills = fromEnvironment("KINDERWINK_KILLS", 1500) / 3;
+  const unsigned seed = static_cast<unsigned>(fromEnvironment("KINDERWINK_SEED", 20240611)) + 1;
+  std::mt19937 random(seed);
+  long saves = 0, overtaken = 0, insideSave = 0;
+  Counters verified{};
+  for (long i = 0; i < kills; ++i) {
+    const std::string context = "kill " + std::to_string(i + 1) + " of " + std::to_string(kills) +
+                                " (KINDERWINK_SEED=" + std::to_string(seed - 1) + ")";
+    const bool launch = random() % 4 == 0;
+    const auto delay = std::chrono::microseconds(random() % 15000);
+    const ChildRun child = run(random(), launch, delay, false, -1, /*background=*/true);
+    ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL)
+        << context << ": the child ended by itself, status " << child.status;
+    insideSave += kwreliability::isSaveStep(readProbe());
+
+    // Replay the report: the values of each save handed over, and the newest save that ended.
+    Counters pending = verified, saved = verified;
+    std::map<std::uint64_t, Counters> handedOver;
+    std::uint64_t lastEnded = 0;
+    for (const std::string& line : child.lines) {
+      std::istringstream in(line);
+      char kind = 0;
+      in >> kind;
+      if (kind == 'S') {
+        Counters read{};
+        in >> read[0] >> read[1] >> read[2];
+        ASSERT_EQ(read, verified) << context << ": the child opened other values than were verified";
+      } else if (kind == 'B') {
+        std::size_t key = 0;
+        int value = 0;
+        in >> key >> value;
+        ASSERT_LT(key, 3u) << context << ": " << line;
+        pending[key] = value;
+      } else if (kind == 'Q') {
+        std::uint64_t number = 0;
+        in >> number;
+        ASSERT_EQ(handedOver.count(number), 0u) << context << ": save " << number << " handed over twice";
+        handedOver[number] = pending;
+      } else if (kind == 'F') {
+        int ok = 0;
+        std::uint64_t number = 0;
+        in >> ok >> number;
+        ASSERT_EQ(ok, 1) << context << ": a save failed";
+        ASSERT_GT(number, lastEnded) << context << ": saves ended out of order";
+        ASSERT_EQ(handedOver.count(number), 1u) << context << ": save " << number << " ended before it was handed over";
+        overtaken += number - lastEnded - 1;
+        lastEnded = number;
+        saved = handedOver[number];
+        ++saves;
+      } else {
+        FAIL() << context << ": the child reported " << line;
+      }
+    }
+
+    const Counters now = reopen(context);
+    bool allowed = now == saved;
+    for (auto it = handedOver.upper_bound(lastEnded); it != handedOver.end() && !allowed; ++it) allowed = now == it->second;
+    ASSERT_TRUE(allowed) << context << ": the store holds " << now[0] << " " << now[1] << " " << now[2]
+                         << "; the last save that ended held " << saved[0] << " " << saved[1] << " " << saved[2]
+                         << " (save " << lastEnded << " of " << handedOver.size() << " handed over)";
+    verified = now;
+  }
+  std::cout << kills << " kills, " << saves << " saves ended, " << overtaken
+            << " saves replaced by newer ones while waiting, " << insideSave << " kills inside a save" << std::endl;
+  EXPECT_GT(insideSave, kills / 4);
+  EXPECT_GT(overtaken, 0) << "the steps never outran the saves, so waiting saves were never replaced";
 }
 
 // The child left to itself saves every step and exits; the counters follow their cycles.

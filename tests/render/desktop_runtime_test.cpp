@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "kw/event_listeners.h"
 #include "kw/scene.h"
 #include "kw/sdl/desktop_runtime.h"
+#include "kw/sprite.h"
 #include "kw/sdl/video_driver_check.h"
 #include "kw/sdl/window_view.h"
 
@@ -25,6 +27,7 @@ class ProbeApp final : public kw::Application {
   std::vector<std::string> seen;
   int backgrounds = 0, foregrounds = 0;
   double endAfter = -1;  // seconds; < 0: only closing the window ends the run
+  std::function<void(kw::Layer&)> furnish;  // puts what the test needs on the layer
   bool backEnds = false;  // the back key ends the game, as the game's main menu does
 
   bool applicationDidFinishLaunching() override {
@@ -55,6 +58,7 @@ class ProbeApp final : public kw::Application {
     keys->onKeyReleased = [this](int code) { seen.push_back("release " + std::to_string(code)); };
     e.events().addListener(keys, layer.get());
     if (endAfter >= 0) layer->scheduleOnce([](float) { kw::engine().director().end(); }, static_cast<float>(endAfter), "end");
+    if (furnish) furnish(*layer);
     scene->addChild(layer);
     e.director().runWithScene(scene);
     return true;
@@ -229,6 +233,59 @@ TEST_F(DesktopRuntimeTest, AScreenshotThatCannotBeWrittenEndsTheRunWithAFailure)
   }
 }
 
+// A picture that stays put, that moves once, or that moves every frame: only frames that show
+// something new are drawn and presented, while the clock runs every frame as before.
+TEST_F(DesktopRuntimeTest, OnlyFramesThatShowSomethingNewAreDrawnAndPresented) {
+  enum class Motion { Still, OnceAt, EveryFrame };
+  struct Case {
+    const char* what;
+    Motion motion;
+  };
+  for (const Case& c : {Case{"still", Motion::Still}, Case{"moved once", Motion::OnceAt},
+                        Case{"moving", Motion::EveryFrame}}) {
+    SCOPED_TRACE(c.what);
+    runtime_.reset();
+    kw::sdl::DesktopOptions options;
+    options.window.frame = {320, 200};
+    options.dataDir = dir_ / "data";
+    options.resourceRoot = dir_;
+    options.quietLog = true;
+    runtime_ = std::make_unique<kw::sdl::DesktopRuntime>(options);
+    ProbeApp app;
+    app.endAfter = 0.5;
+    int ticks = 0;
+    app.furnish = [&](kw::Layer& layer) {
+      auto sprite = kw::Sprite::create("missing.png");  // the placeholder: a quad all the same
+      sprite->setPosition(100, 100);
+      kw::Sprite* moved = sprite.get();
+      layer.addChild(sprite);
+      layer.schedule([&ticks, moved, c](float) {
+        ++ticks;
+        if (c.motion == Motion::EveryFrame || (c.motion == Motion::OnceAt && ticks == 5))
+          moved->setPosition(100 + static_cast<float>(ticks), 100);
+      }, 0, "move");
+    };
+    EXPECT_EQ(runtime_->run(app), 0);
+    const auto& frames = runtime_->frames();
+    EXPECT_GE(ticks, 10);  // the clock ran every frame, drawn or not
+    EXPECT_GE(runtime_->engine().director().elapsed(), 0.5);
+    switch (c.motion) {
+      case Motion::Still:
+        EXPECT_EQ(frames.presented, 1u);
+        EXPECT_GE(frames.skipped, 10u);
+        break;
+      case Motion::OnceAt:
+        EXPECT_EQ(frames.presented, 2u);
+        EXPECT_GE(frames.skipped, 10u);
+        break;
+      case Motion::EveryFrame:
+        EXPECT_EQ(frames.skipped, 0u);
+        EXPECT_GE(frames.presented, 10u);
+        break;
+    }
+  }
+}
+
 // The back key on a screen that ends the game: the end waits for the key to be held, and a
 // short press, another key, a touch or kiosk use gives nothing. Every run also ends by itself
 // after 0.9 s, which tells a held-back end from one that went through.
@@ -350,6 +407,39 @@ TEST(VideoDriverCheck, StandInDriversAreRefusedUnlessNamed) {
       EXPECT_NE(problem.find(std::string("SDL_VIDEODRIVER=") + c.driver), std::string::npos) << problem;
     }
   }
+}
+
+// A still frame is not drawn again, but a screenshot asked for is of the frame on screen.
+TEST_F(DesktopRuntimeTest, AScreenshotOfAStillWindowShowsItsPicture) {
+  runtime_.reset();
+  kw::sdl::DesktopOptions options;
+  options.window.frame = {320, 200};
+  options.dataDir = dir_ / "data";
+  options.resourceRoot = dir_;
+  options.quietLog = true;
+  options.screenshotAfter = 0.3;
+  options.screenshotPath = dir_ / "still.png";
+  runtime_ = std::make_unique<kw::sdl::DesktopRuntime>(options);
+  ProbeApp app;
+  app.furnish = [](kw::Layer& layer) {
+    auto sprite = kw::Sprite::create("missing.png");
+    sprite->setPosition(160, 100);
+    layer.addChild(sprite);
+  };
+  EXPECT_EQ(runtime_->run(app), 0);
+  EXPECT_GE(runtime_->frames().skipped, 5u);
+  SDL_Surface* loaded = IMG_Load((dir_ / "still.png").string().c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(shot, nullptr);
+  auto at = [shot](int x, int y) {
+    const auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
+    return row[x * 4] + row[x * 4 + 1] + row[x * 4 + 2];
+  };
+  EXPECT_GT(at(160, 100), 0);  // the picture in the middle
+  EXPECT_EQ(at(2, 2), 0);      // the cleared frame around it
+  SDL_FreeSurface(shot);
 }
 
 TEST(FittedWindowSize, EightTenthsOfTheUsableAreaAtTheGamesShape) {

@@ -72,6 +72,7 @@ HeadlessRuntime::HeadlessRuntime(HeadlessOptions options) : events_(std::make_sh
   b.files = makePosixFileSystem();
   b.views = std::make_unique<FixedViewFactory>(options.frame);
   b.eventLog = events_;
+  b.storeSavesInBackground = options.storeSavesInBackground;
   engine_ = std::make_unique<Engine>(std::move(b));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -12,7 +13,9 @@
 #include "hint_banner.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/draw_list_renderer.h"
+#include "kw/sdl/frame_presentation.h"
 #include "kw/sdl/mixer_audio.h"
+#include "kw/sdl/next_screen.h"
 #include "kw/sdl/offscreen_frame.h"
 #include "kw/sdl/sdl_image_decoder.h"
 #include "kw/sdl/ttf_font_service.h"
@@ -82,6 +85,8 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   // Nobody reads the event stream on the desktop; it would only grow.
   b.eventLog = std::make_shared<EventLog>();
   b.eventLog->setEnabled(false);
+  // The counters' saves wait for the disk's sync, which now and then takes a tenth of a second.
+  b.storeSavesInBackground = true;
   engine_ = std::make_unique<Engine>(std::move(b));
 }
 
@@ -126,9 +131,18 @@ class DesktopRuntime::Loop {
       if (runtime_.overlay_) runtime_.overlay_->update(dt);
       played_ += dt;
       if (director_.hasEnded()) break;
+      const bool screenshot = runtime_.options_.screenshotAfter >= 0 && played_ >= runtime_.options_.screenshotAfter;
+      const std::uint64_t signature = compose();
+      if (!screenshot && !presentation_.needsDrawing(signature)) {
+        ++runtime_.frames_.skipped;
+        waitOut(start, frame);
+        continue;
+      }
       draw();
-      if (runtime_.options_.screenshotAfter >= 0 && played_ >= runtime_.options_.screenshotAfter) screenshotAndEnd();
+      if (screenshot) screenshotAndEnd();
       SDL_RenderPresent(view_.sdlRenderer());
+      presentation_.presented(signature);
+      ++runtime_.frames_.presented;
       if (!presented_ && runtime_.options_.firstFramePresented) runtime_.options_.firstFramePresented();
       presented_ = true;
       pace(start, frame);
@@ -158,6 +172,7 @@ class DesktopRuntime::Loop {
             guard_.focusLost();
             input_.cancelAll();
             return;
+          case SDL_WINDOWEVENT_EXPOSED: presentation_.invalidate(); return;
           default: return;
         }
       case SDL_KEYDOWN:
@@ -191,26 +206,46 @@ class DesktopRuntime::Loop {
     if (!background_) return;
     background_ = false;
     resumed_ = true;
+    presentation_.invalidate();
     app_.applicationWillEnterForeground();
   }
 
-  void draw() {
+  // What the frame would draw, and its signature.
+  std::uint64_t compose() {
     director_.buildDrawList(scene_);
-    view_.prepareFrame();
-    view_.renderer().draw(scene_, view_);
-    drawOverlay();
-  }
-
-  // The host's stand-ins and the back key's hint, in frame pixels over the scene.
-  void drawOverlay() {
     overlay_.clear();
     if (runtime_.overlay_) runtime_.overlay_->draw(overlay_, view_.frameSize());
+    // The back key's hint, in frame pixels over the scene; its bar fills with the hold.
     double progress = 0;
     const std::string hint = guard_.hint(steadySeconds(), progress);
     hint_.draw(overlay_, view_.frameSize(), hint, progress);
+    return FramePresentation::signature(scene_, overlay_, view_.frameSize());
+  }
+
+  void draw() {
+    view_.prepareFrame();
+    prepareNextScreen(director_, view_.renderer(), view_, next_);
+    view_.renderer().draw(scene_, view_);
     if (overlay_.quads.empty()) return;
     const GLView pixels("overlay", view_.frameSize());  // one point per pixel
     view_.renderer().draw(overlay_, pixels, false);
+  }
+
+  // A frame that showed nothing new was not presented, so nothing waited for the display:
+  // the rest of the display's frame is slept out here, waking for input as it comes.
+  void waitOut(Uint64 start, double frame) {
+    const Uint64 deadline = start + static_cast<Uint64>(frame * static_cast<double>(SDL_GetPerformanceFrequency()));
+    while (!quit_) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      if (now >= deadline) return;
+      const int ms = static_cast<int>(secondsSince(now, deadline) * 1000.0);
+      SDL_Event e;
+      if (ms < 1) {
+        while (SDL_PollEvent(&e)) handle(e);
+        return;
+      }
+      if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+    }
   }
 
   void screenshotAndEnd() {
@@ -251,6 +286,8 @@ class DesktopRuntime::Loop {
   HintBanner hint_;
   DrawList scene_;
   DrawList overlay_;
+  DrawList next_;
+  FramePresentation presentation_;
   double played_ = 0;
   bool background_ = false;
   bool resumed_ = false;

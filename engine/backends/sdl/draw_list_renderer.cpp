@@ -125,6 +125,15 @@ DrawListRenderer::~DrawListRenderer() {
 
 std::size_t DrawListRenderer::liveTextures() const { return life_->live.size(); }
 
+bool DrawListRenderer::isUploaded(const Texture& texture) const {
+  if (const auto* known = static_cast<const DeviceTextures*>(texture.deviceHandle.get())) {
+    for (const auto& e : known->entries) {
+      if (e.key == life_.get() && !e.owner.expired()) return true;  // refused ones too: tried once
+    }
+  }
+  return false;
+}
+
 SDL_Texture* DrawListRenderer::deviceTexture(const Texture& texture) {
   // Every quad asks, so the usual answer is found without touching reference counts. An entry
   // of a renderer that is gone never answers, even if this renderer took over its address.
@@ -254,6 +263,10 @@ void DrawListRenderer::plan(const DrawList& list, const GLView& view, RenderPlan
   currentClip_ = -1;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (software_) {
+    const std::size_t budget = scaledCopyBudgetFor(width, height);
+    if (budget != life_->scaled.budget()) life_->scaled.setBudget(budget);
+  }
   for (const DrawQuad& q : list.quads) {
     if (q.color.a == 0 || !planClip(list, view, q.clip, out)) {
       ++stats_.skipped;

@@ -1,5 +1,7 @@
 #include "kw/sdl/offscreen_frame.h"
 
+#include "kw/sdl/next_screen.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -128,6 +130,7 @@ OffscreenFrame* FrameCapture::render(Engine& engine) {
     frame_.reset();
     frame_ = std::make_unique<OffscreenFrame>(w, h, &engine.log());
   }
+  prepareNextScreen(engine.director(), frame_->renderer(), *view, next_);
   engine.director().buildDrawList(list_);
   frame_->draw(list_, *view);
   return frame_.get();

@@ -126,6 +126,48 @@ void DrawListRenderer::execute(const RenderPlan& plan, bool clear) {
   clip_ = nullptr;
 }
 
+void DrawListRenderer::prepare(const DrawList& list, const GLView& view, double seconds) {
+  const Uint64 hz = SDL_GetPerformanceFrequency();
+  const Uint64 until = SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * static_cast<double>(hz));
+  auto timeLeft = [until] { return SDL_GetPerformanceCounter() < until; };
+  // The quads in order up to the first whose picture is still to be uploaded once the time is
+  // up: uploading is most of the work, and a frame takes no more of it than its share.
+  const RenderStats frame = stats_;
+  if (!aheadList_) aheadList_ = std::make_unique<DrawList>();
+  DrawList& part = *aheadList_;
+  part.clear();
+  part.clips = list.clips;
+  bool uploaded = false;
+  for (const DrawQuad& q : list.quads) {
+    if (q.texture && !isUploaded(*q.texture)) {
+      if (uploaded && !timeLeft()) break;
+      deviceTexture(*q.texture);
+      uploaded = true;
+    }
+    part.quads.push_back(q);
+  }
+  if (!ahead_) ahead_ = std::make_unique<RenderPlan>();
+  plan(part, view, *ahead_);
+  stats_ = frame;
+  if (!software_) return;
+  SDL_Rect screen{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(renderer_, &screen.w, &screen.h);
+  SDL_Rect visible = screen;
+  for (const RenderCommand& c : ahead_->commands) {
+    if (!timeLeft()) break;
+    if (c.kind == RenderCommand::Kind::Clip) {
+      visible = screen;
+      if (!c.noClip && !SDL_IntersectRect(&c.rect, &screen, &visible)) visible = {0, 0, 0, 0};
+      continue;
+    }
+    if (c.kind != RenderCommand::Kind::Copy || !overlaps(reach(c, *ahead_), visible) ||
+        !keepsScaledCopy(c, visible, screen))
+      continue;
+    life_->scaled.prepare(renderer_, c.texture, c.rect, static_cast<int>(c.target.w), static_cast<int>(c.target.h),
+                          c.flip, format_);
+  }
+}
+
 // Where the software renderer would scale the whole target into a scratch surface: the copy
 // is upright, scaled, and either wholly visible or reaching past the target's edge; or it is
 // mirrored, which that renderer always does in scratch surfaces of the whole target.
@@ -158,12 +200,14 @@ void DrawListRenderer::makeCopy(const RenderCommand& c, const SDL_Rect& visible,
   // An opaque picture drawn upright at full strength replaces what is below: no blending.
   const SDL_BlendMode blend = state->opaque && c.plainCopy() && isWhite(c.color) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (keepsScaledCopy(c, visible, screen)) {
-    const std::size_t before = life_->scaled.size();
+    const std::size_t before = life_->scaled.made();
     ScaledCopyCache::Copy* kept = life_->scaled.find(renderer_, c.texture, c.rect, static_cast<int>(c.target.w),
                                                      static_cast<int>(c.target.h), c.flip, format_);
-    if (life_->scaled.size() != before) SDL_RenderSetClipRect(renderer_, clip_);  // the target was switched
+    const bool made = life_->scaled.made() != before;
+    if (made) SDL_RenderSetClipRect(renderer_, clip_);  // the target was switched
     if (kept) {
       ++stats_.scaledCopies;
+      stats_.scaledCopiesMade += made;
       const SDL_Rect whole{0, 0, static_cast<int>(c.target.w), static_cast<int>(c.target.h)};
       if (!isWhite(c.color) && copyModulated(kept->texture, whole, c)) return;
       applyState(kept->texture, kept->modulation, kept->blend, c.color, blend);

@@ -15,11 +15,23 @@
 
 namespace kw::sdl {
 
-// Pixels of scaled copies kept for the software renderer: what one screen draws at rest (its
-// background, cards, pictures, a dancing character's frames) fits. The frames of a
+// Pixels of scaled copies kept for the software renderer at 1280x720: what one screen draws at
+// rest (its background, cards, pictures, a dancing character's frames) fits. The frames of a
 // celebration's blasts come and go through it; keeping all of them would take about 50 MB more
 // for little gain, each being drawn only a few times.
 inline constexpr std::size_t kScaledCopyBudget = std::size_t{24} << 20;
+inline constexpr std::size_t kScaledCopyBudgetPixels = std::size_t{1280} * 720;
+
+// A screen's copies grow with the target's pixels, so the budget does too: at 4K the same
+// screen needs nine times the bytes, and a budget that holds only part of it makes every frame
+// scale pictures again. Smaller targets keep the 720p budget.
+inline std::size_t scaledCopyBudgetFor(int width, int height) {
+  if (width <= 0 || height <= 0) return kScaledCopyBudget;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (pixels <= kScaledCopyBudgetPixels) return kScaledCopyBudget;
+  return kScaledCopyBudget / kScaledCopyBudgetPixels * pixels +
+         kScaledCopyBudget % kScaledCopyBudgetPixels * pixels / kScaledCopyBudgetPixels;
+}
 
 // What the renderer knows of one of its SDL textures: the state last set on it, so that a
 // frame only tells SDL what changed (a texture starts as it is made: white, opaque, blended),

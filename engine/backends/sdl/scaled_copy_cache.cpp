@@ -33,6 +33,20 @@ ScaledCopyCache::Copy* ScaledCopyCache::find(SDL_Renderer* renderer, SDL_Texture
   return made ? add(key, made, bytes) : nullptr;
 }
 
+std::size_t ScaledCopyCache::prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w,
+                                     int h, SDL_RendererFlip flip, std::uint32_t format) {
+  const Key key{texture, source.x, source.y, source.w, source.h, w, h, static_cast<int>(flip), 0};
+  if (copies_.count(key)) return 0;
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (bytes_ + bytes > budget_) return 0;
+  SDL_Texture* made = make(renderer, texture, source, w, h, flip, format);
+  if (!made) return 0;
+  // Older than anything drawn: if room runs short before it shows, it goes first.
+  Copy& copy = *add(key, made, bytes);
+  copy.lastUse = 0;
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+}
+
 ScaledCopyCache::Copy* ScaledCopyCache::findShaped(SDL_Texture* texture, std::uint64_t shape, int w, int h) {
   const auto known = copies_.find(Key{texture, 0, 0, 0, 0, w, h, 0, shape});
   if (known == copies_.end()) return nullptr;
@@ -56,6 +70,7 @@ ScaledCopyCache::Copy* ScaledCopyCache::add(const Key& key, SDL_Texture* made, s
   copy.bytes = bytes;
   copy.lastUse = ++uses_;
   bytes_ += bytes;
+  ++made_;
   return &copies_.insert_or_assign(key, copy).first->second;
 }
 
@@ -168,6 +183,11 @@ void ScaledCopyCache::makeRoomFor(std::size_t bytes) {
     bytes_ -= oldest->second.bytes;
     copies_.erase(oldest);
   }
+}
+
+void ScaledCopyCache::setBudget(std::size_t budgetBytes) {
+  budget_ = budgetBytes;
+  makeRoomFor(0);
 }
 
 void ScaledCopyCache::forget(SDL_Texture* texture) {

@@ -40,6 +40,10 @@ class ScaledCopyCache {
   // ordinary way).
   Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
              SDL_RendererFlip flip, std::uint32_t format);
+  // Makes the copy `find` would make, ahead of the frame that needs it, when there is room
+  // without dropping any other copy. The pixels made (0 when it was there or had no room).
+  std::size_t prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
+                      SDL_RendererFlip flip, std::uint32_t format);
   // A turning picture's bands put together (`area` of the renderer's target now), kept under
   // the picture and the bands' shape; null when SDL cannot read them.
   Copy* keepFromTarget(SDL_Renderer* renderer, SDL_Texture* texture, std::uint64_t shape, const SDL_Rect& area,
@@ -48,12 +52,17 @@ class ScaledCopyCache {
   Copy* findShaped(SDL_Texture* texture, std::uint64_t shape, int w, int h);
   // Copies made from now on are streaming textures, which can be locked to read their pixels.
   void keepReadable(bool readable) { readable_ = readable; }
+  // A new limit; the least recently drawn copies go until the kept ones fit it.
+  void setBudget(std::size_t budgetBytes);
+  std::size_t budget() const { return budget_; }
   // Drops the copies of a texture that is going away.
   void forget(SDL_Texture* texture);
   // Drops every copy.
   void clear();
   std::size_t bytes() const { return bytes_; }
   std::size_t size() const { return copies_.size(); }
+  // Copies made so far (one dropped to make room for another still counts).
+  std::size_t made() const { return made_; }
 
  private:
   struct Key {
@@ -76,6 +85,7 @@ class ScaledCopyCache {
 
   std::unordered_map<Key, Copy, KeyHash> copies_;
   std::size_t budget_;
+  std::size_t made_ = 0;
   std::size_t bytes_ = 0;
   std::uint64_t uses_ = 0;
   bool readable_ = false;

@@ -25,6 +25,17 @@ void askForContext(const GLContextAttrs& a) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// SDL_RENDER_DRIVER=software: the renderer draws into the window's surface, so a window made
+// for OpenGL would only load the GL driver (tens of megabytes resident) for nothing. Nor is
+// that surface to be shown through a GL texture, which SDL otherwise does on Linux (another
+// renderer, and the same driver, behind the window's back): it goes to the display as it is.
+bool softwareAskedFor() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return software;
+}
+
 constexpr int kMinimumWidth = 320, kMinimumHeight = 200;
 
 Size firstSize(const WindowSettings& s) {
@@ -38,6 +49,10 @@ SDL_Window* openWindow(const std::string& name, const WindowSettings& s, Log& lo
   const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (softwareAskedFor()) {
+    if (SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags))
+      return window;
+  }
   askForContext(Application::glContextAttrs());
   SDL_Window* window =
       SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags | SDL_WINDOW_OPENGL);

@@ -61,6 +61,10 @@ class Director {
   unsigned long frames() const { return frames_; }
   // The frame's quads, for a renderer.
   void buildDrawList(DrawList& list);
+  // While a fade still shows the old scene, the quads the new one would draw now, so that a
+  // renderer can get its pictures ready before they show; false (and `list` left alone)
+  // otherwise.
+  bool buildIncomingDrawList(DrawList& list);
 
   // Touch and key input for the running scene.
   void dispatchTouch(int phase, int id, Vec2 location);

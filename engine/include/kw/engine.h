@@ -44,6 +44,7 @@ struct EngineBackends {
   std::unique_ptr<FileSystem> files;
   std::unique_ptr<ViewFactory> views;
   std::shared_ptr<EventLog> eventLog;  // shared with the recorders; made when missing
+  bool storeSavesInBackground = false;  // see KeyValueStore::setSavesInBackground
 };
 
 // One running engine: the director and every service. The engine of the current thread is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,9 @@ struct Texture {
   mutable std::shared_ptr<const Image> image;
   std::weak_ptr<PixelSource> source;  // set for pictures read from files
   mutable std::shared_ptr<void> deviceHandle;
+  // Unique for the process's life: a picture made later at the same address has another, so
+  // whoever compares frames can tell them apart.
+  std::uint64_t serial = nextSerial();
 
   // The pixels, decoded again from the file (and not kept) when they were let go of; nothing
   // when that is no longer possible.
@@ -40,6 +44,8 @@ struct Texture {
   // Lets go of the pixels when they can be decoded again; pictures made from pixels (text,
   // placeholders) keep theirs.
   void releasePixels() const;
+
+  static std::uint64_t nextSerial();
 };
 
 // Loads each picture once while it is in use. Missing or broken files give the placeholder

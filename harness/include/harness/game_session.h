@@ -22,6 +22,8 @@ struct SessionOptions {
   kinderwink::Settings settings;
   // Off for long runs whose events nobody reads, which would only pile up.
   bool recordEvents = true;
+  // As the window's store does: saves written on the store's own thread.
+  bool storeSavesInBackground = false;
 };
 
 // The game in this process as a device runs it: a fresh game manager, the headless runtime on

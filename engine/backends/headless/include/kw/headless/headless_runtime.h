@@ -20,6 +20,9 @@ struct HeadlessOptions {
   // Empty: an SDL decoder of the runtime's own. Tools that launch the game many times in one
   // process share one that remembers what it decoded.
   std::shared_ptr<ImageDecoder> images;
+  // The store's saves written on a thread of its own, as the window's are (benchmarks of its
+  // frames); off, every save is on disk when the call that made it returns.
+  bool storeSavesInBackground = false;
 };
 
 // The folder that holds "2x": $KINDERWINK_RESOURCES when set, else the build's own.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -80,6 +81,12 @@ class DesktopRuntime {
   DesktopRuntime& operator=(const DesktopRuntime&) = delete;
 
   Engine& engine() { return *engine_; }
+  // Frames run so far: drawn and presented, or left out for showing nothing new.
+  struct FrameCounts {
+    std::size_t presented = 0;
+    std::size_t skipped = 0;
+  };
+  const FrameCounts& frames() const { return frames_; }
 
   // Launches the application as a device would, then runs frames until the game ends or the
   // window is closed. Returns the exit status (0 for a normal end).
@@ -90,6 +97,7 @@ class DesktopRuntime {
   DesktopOptions options_;
   DesktopOverlay* overlay_ = nullptr;
   std::unique_ptr<Engine> engine_;
+  FrameCounts frames_;
 };
 
 }  // namespace kw::sdl

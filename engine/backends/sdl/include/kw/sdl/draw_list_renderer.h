@@ -35,6 +35,7 @@ struct RenderStats {
   std::size_t hidden = 0;    // calls left out: outside the target or its clip, or under an opaque cover
   std::size_t strips = 0;        // perspective turns drawn as bands of columns (software only)
   std::size_t scaledCopies = 0;  // copies drawn from a picture kept at its drawn size (software only)
+  std::size_t scaledCopiesMade = 0;  // of those, the pictures scaled to that size in this frame
   std::size_t keptTurns = 0;      // turning pictures lying still, drawn from bands put together before (software only)
   std::size_t modulatedHere = 0;  // modulated copies whose pixels were modulated before blending (software only)
 };
@@ -60,6 +61,13 @@ class DrawListRenderer {
   // replaced. The frame's statistics are those of this plan.
   void plan(const DrawList& list, const GLView& view, RenderPlan& out);
 
+  // Gets the list's pictures ready without drawing anything: uploaded (converted to the
+  // renderer's format) and, on the software renderer, scaled copies made where there is room,
+  // in the list's order for about `seconds` (at least one picture a call). For the next screen
+  // while a fade still hides it, so that its first frame does not do all of that at once. The
+  // last frame's statistics stay.
+  void prepare(const DrawList& list, const GLView& view, double seconds);
+
   // Pictures read from files let go of their pixels once uploaded (they are decoded again if
   // another renderer needs them); tools that read the pixels of what was drawn keep them.
   void keepPixels(bool keep) { keepPixels_ = keep; }
@@ -83,6 +91,7 @@ class DrawListRenderer {
   struct TextureState;
   SDL_Texture* deviceTexture(const Texture& texture);
   SDL_Texture* upload(const Texture& texture);
+  bool isUploaded(const Texture& texture) const;
   bool fill(SDL_Texture* t, const Image& image);
   void planQuad(const DrawQuad& quad, const Corners& c, RenderPlan& out);
   void planFill(const DrawQuad& quad, const Corners& c, RenderPlan& out);
@@ -120,6 +129,8 @@ class DrawListRenderer {
   bool clipVisible_ = true;
   std::vector<std::uint8_t> conversion_;
   std::unique_ptr<RenderPlan> plan_;
+  std::unique_ptr<RenderPlan> ahead_;  // prepare's
+  std::unique_ptr<DrawList> aheadList_;
 };
 
 }  // namespace kw::sdl

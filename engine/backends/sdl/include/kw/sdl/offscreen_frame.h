@@ -60,6 +60,7 @@ class FrameCapture {
  private:
   std::unique_ptr<OffscreenFrame> frame_;
   DrawList list_;
+  DrawList next_;  // the next screen's quads, while a fade hides it
 };
 
 // Reads back what a renderer has drawn so far (before it is presented) and writes a PNG of
