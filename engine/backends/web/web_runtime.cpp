@@ -1,0 +1,246 @@
+#include "kw/web/web_runtime.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "../sdl/desktop_input.h"
+#include "kw/scene.h"
+#include "kw/sdl/desktop_services.h"
+#include "kw/sdl/draw_list_renderer.h"
+#include "kw/sdl/mixer_audio.h"
+#include "kw/sdl/sdl_image_decoder.h"
+#include "kw/sdl/ttf_font_service.h"
+#include "kw/sdl/window_view.h"
+#include "page.h"
+#include "synced_file_system.h"
+
+namespace kw::web {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+// A frame longer than this (a stall, a tab coming back) moves the game on by this much only.
+constexpr double kLongestStep = 0.1;
+// A child who waits longer than this for a touch to be answered sees the loading indicator.
+constexpr double kWaitShownAfter = 0.3;
+
+double secondsSince(Uint64 start, Uint64 end) {
+  return static_cast<double>(end - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool isInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
+  // Fingers arrive as finger events only and the mouse as mouse events only, so one tap is one
+  // touch.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(kSubsystems) != 0) throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError());
+  std::error_code made;
+  std::filesystem::create_directories(options_.dataDir, made);
+
+  EngineBackends b;
+  b.resourceRoot = options_.resourceRoot;
+  b.storeFile = options_.dataDir / "settings.json";
+  b.log = std::make_unique<sdl::ConsoleLog>();
+  Log& log = *b.log;
+  if (made) log.write("Cannot make the data folder " + options_.dataDir.string() + ": " + made.message());
+  b.images = std::make_unique<sdl::SdlImageDecoder>();
+  b.fonts = std::make_unique<sdl::TtfFontService>(log);
+  b.audio = std::make_unique<sdl::MixerAudio>(log);
+  b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();
+  b.analytics = std::make_unique<sdl::JsonLinesAnalytics>(options_.dataDir / "analytics.jsonl", log);
+  b.links = std::make_unique<sdl::LoggingLinks>(log);
+  b.host = std::make_unique<sdl::LoggingHost>(log);
+  b.files = makeSyncedFileSystem(page::syncStorage);
+  sdl::WindowSettings window;
+  window.frame = {static_cast<float>(EM_ASM_INT({ return window.innerWidth; })),
+                  static_cast<float>(EM_ASM_INT({ return window.innerHeight; }))};
+  b.views = std::make_unique<sdl::WindowViewFactory>(window, log);
+  b.eventLog = std::make_shared<EventLog>();
+  b.eventLog->setEnabled(false);
+  engine_ = std::make_unique<Engine>(std::move(b));
+}
+
+WebRuntime::~WebRuntime() {
+  loop_.reset();
+  engine_.reset();
+  app_.reset();
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+// One frame per animation frame of the browser, over the canvas the application opened.
+class WebRuntime::Loop {
+ public:
+  Loop(WebRuntime& runtime, Application& app, sdl::WindowView& view)
+      : runtime_(runtime), app_(app), view_(view), director_(runtime.engine().director()), input_(director_, view, nullptr) {
+    last_ = SDL_GetPerformanceCounter();
+  }
+
+  static void frame(void* self) { static_cast<Loop*>(self)->step(); }
+
+  void step() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    releaseHeldInput();
+    if (director_.hasEnded()) return finish();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    if (background_ || !director_.isAnimating()) {
+      last_ = start;  // no catching up on the time spent stopped
+      return;
+    }
+    const double dt = std::clamp(secondsSince(last_, start), 0.0, kLongestStep);
+    last_ = start;
+    director_.tick(dt);
+    if (director_.hasEnded()) return finish();
+    director_.buildDrawList(scene_);
+    view_.prepareFrame();
+    view_.renderer().draw(scene_, view_);
+    SDL_RenderPresent(view_.sdlRenderer());
+  }
+
+  sdl::WindowView& view() { return view_; }
+
+ private:
+  void handle(const SDL_Event& e) {
+    if (isInput(e) && (!held_.empty() || page::filesPending())) {
+      // The files this touch may lead to are still on their way: it waits, in order.
+      if (held_.empty()) heldSince_ = SDL_GetPerformanceCounter();
+      held_.push_back(e);
+      return;
+    }
+    switch (e.type) {
+      case SDL_QUIT: director_.end(); return;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED: view_.refit(); return;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: enterBackground(); return;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN: leaveBackground(); return;
+          case SDL_WINDOWEVENT_FOCUS_LOST: input_.cancelAll(); return;
+          default: return;
+        }
+      default: input_.handle(e); return;
+    }
+  }
+
+  void releaseHeldInput() {
+    if (held_.empty()) return;
+    if (page::filesPending()) {
+      if (!waitShown_ && secondsSince(heldSince_, SDL_GetPerformanceCounter()) > kWaitShownAfter) {
+        waitShown_ = true;
+        page::showWaiting(true);
+      }
+      return;
+    }
+    if (waitShown_) page::showWaiting(false);
+    waitShown_ = false;
+    auto held = std::move(held_);
+    held_.clear();
+    for (const SDL_Event& e : held) input_.handle(e);
+  }
+
+  void enterBackground() {
+    if (background_) return;
+    background_ = true;
+    input_.cancelAll();
+    app_.applicationDidEnterBackground();
+    page::syncStorage();  // the tab may be closed from here without another frame
+  }
+
+  void leaveBackground() {
+    if (!background_) return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+  }
+
+  void finish() {
+    emscripten_cancel_main_loop();
+    page::syncStorage();
+    page::gameEnded();
+  }
+
+  WebRuntime& runtime_;
+  Application& app_;
+  sdl::WindowView& view_;
+  Director& director_;
+  sdl::InputRouter input_;
+  DrawList scene_;
+  std::deque<SDL_Event> held_;
+  Uint64 heldSince_ = 0;
+  Uint64 last_ = 0;
+  bool waitShown_ = false;
+  bool background_ = false;
+};
+
+void WebRuntime::start(std::unique_ptr<Application> app) {
+  app_ = std::move(app);
+  app_->initGLContextAttrs();
+  app_->applicationDidFinishLaunching();
+  auto* view = dynamic_cast<sdl::WindowView*>(engine_->director().openGLView());
+  if (!view) throw std::runtime_error("The application did not open a view");
+  loop_ = std::make_unique<Loop>(*this, *app_, *view);
+  // 0: on the browser's animation frames; returns at once (the page keeps running).
+  emscripten_set_main_loop_arg(&Loop::frame, loop_.get(), 0, 0);
+}
+
+void WebRuntime::pressBack() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_AC_BACK;
+  e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+std::string WebRuntime::describeScene() {
+  nlohmann::json reply{{"ok", true}};
+  Director& d = engine_->director();
+  reply["transitioning"] = d.isTransitioning();
+  nlohmann::json node = nullptr;
+  if (Scene* scene = d.runningScene()) scene->describe(node);
+  reply["tree"] = std::move(node);
+  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string WebRuntime::describeStore() {
+  nlohmann::json reply{{"ok", true}, {"values", nlohmann::json::object()}};
+  for (const auto& [k, v] : engine_->store().values()) reply["values"][k] = v;
+  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string WebRuntime::pagePoint(float x, float y) {
+  if (!loop_) return "null";
+  sdl::WindowView& view = loop_->view();
+  const Vec2 pixels = view.pointsToPixels({x, y});
+  int w = 0, h = 0;
+  SDL_GetWindowSize(view.window(), &w, &h);
+  const Size frame = view.frameSize();
+  const double px = frame.width > 0 ? pixels.x * w / frame.width : pixels.x;
+  const double py = frame.height > 0 ? pixels.y * h / frame.height : pixels.y;
+  return nlohmann::json::array({px, py}).dump();
+}
+
+}  // namespace kw::web

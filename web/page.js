@@ -1,0 +1,177 @@
+// The page around the game's module: its options from the address, the files of the content
+// pack fetched in bundles into the module's file system, the store kept in the browser's
+// storage, audio unlocked by the first touch, the back gesture, and the screens around the game.
+//   ?driver&seed=N  the automation driver: window.kinderwinkDriver(line) returns the reply line
+"use strict";
+(function () {
+  const params = new URLSearchParams(location.search);
+  const driverMode = params.has("driver");
+  const args = driverMode ? ["--driver"] : [];
+  const seed = params.get("seed");
+  if (seed !== null && /^[0-9]+$/.test(seed)) args.push("--seed", seed);
+
+  const waiting = document.getElementById("waiting");
+  const fill = waiting.querySelector(".fill");
+  const state = {
+    bundles: [],       // from pack/index.json, in the order they are fetched
+    pending: 0,        // bundles not yet in the file system
+    bytesWanted: 0,
+    bytesHad: 0,
+    syncs: 0,          // finished writes of the data folder to the browser's storage
+    syncing: false,
+    syncAgain: false,
+    gameWaits: false,
+    ended: false,
+  };
+
+  function fs() { return Module.FS || window.FS; }
+
+  function showProgress() {
+    fill.style.width = state.bytesWanted ? Math.round(100 * state.bytesHad / state.bytesWanted) + "%" : "0";
+  }
+
+  // One bundle: its bytes counted as they arrive, then its files written where the game reads them.
+  async function fetchBundle(root, bundle) {
+    const response = await fetch(bundle.url);
+    if (!response.ok) throw new Error(bundle.url + ": " + response.status);
+    const parts = [];
+    let had = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      had += value.length;
+      state.bytesHad += value.length;
+      showProgress();
+    }
+    const blob = new Uint8Array(had);
+    let at = 0;
+    for (const p of parts) { blob.set(p, at); at += p.length; }
+    const FS = fs();
+    for (const [path, offset, size] of bundle.files) {
+      const full = root + "/" + path;
+      FS.mkdirTree(full.substring(0, full.lastIndexOf("/")));
+      FS.writeFile(full, blob.subarray(offset, offset + size));
+    }
+  }
+
+  async function fetchAll(root, bundles) {
+    for (const b of bundles) {
+      try {
+        await fetchBundle(root, b);
+      } catch (e) {
+        // The game shows its placeholder for each missing file and logs it once.
+        console.warn("kinderwink: could not load " + b.url + " (" + e.message + ")");
+      }
+      state.pending--;
+    }
+  }
+
+  function loadPack() {
+    const dependency = "kinderwink-pack";
+    Module.addRunDependency(dependency);
+    fetch("pack/index.json").then((r) => r.json()).then(async (index) => {
+      state.bundles = index.bundles;
+      state.pending = index.bundles.length;
+      state.bytesWanted = index.bundles.reduce((n, b) => n + b.bytes, 0);
+      fs().mkdirTree(index.root);
+      // The driver runs on its own clock with every file there; the game starts on the menus'.
+      const first = driverMode ? index.bundles : index.bundles.slice(0, 1);
+      const slow = setTimeout(() => waiting.classList.add("shown"), 300);
+      await fetchAll(index.root, first);
+      clearTimeout(slow);
+      waiting.classList.remove("shown");
+      Module.removeRunDependency(dependency);
+      if (!driverMode) fetchAll(index.root, index.bundles.slice(1));
+    }).catch((e) => {
+      console.warn("kinderwink: no content index (" + e.message + ")");
+      Module.removeRunDependency(dependency);
+    });
+  }
+
+  function mountStorage() {
+    if (driverMode) return;  // the driver's store starts fresh, as `kinderwink --driver` does
+    const FS = fs();
+    FS.mkdir("/data");
+    FS.mount(Module.IDBFS || window.IDBFS, {}, "/data");
+    const dependency = "kinderwink-storage";
+    Module.addRunDependency(dependency);
+    FS.syncfs(true, (error) => {
+      if (error) console.warn("kinderwink: the stored data could not be read (" + error + ")");
+      Module.removeRunDependency(dependency);
+    });
+  }
+
+  function syncStorage() {
+    if (driverMode) return;
+    if (state.syncing) { state.syncAgain = true; return; }
+    state.syncing = true;
+    fs().syncfs(false, (error) => {
+      state.syncing = false;
+      if (error) console.warn("kinderwink: the data could not be stored (" + error + ")");
+      else state.syncs++;
+      if (state.syncAgain) { state.syncAgain = false; syncStorage(); }
+    });
+  }
+
+  // Browsers keep Web Audio suspended until a gesture; SDL resumes it on events Chromium does
+  // not count as one, so the page does it on those it does. The touch itself still reaches the game.
+  function audioContext() { return Module.SDL2 && Module.SDL2.audioContext; }
+  function unlockAudio() {
+    const context = audioContext();
+    if (context && context.state !== "running") context.resume().catch(() => {});
+  }
+  for (const type of ["touchend", "pointerup", "mousedown", "keydown", "click"]) {
+    window.addEventListener(type, unlockAudio, { capture: true, passive: true });
+  }
+
+  // The browser's back gesture is the game's back key; the page stays where it is.
+  if (!driverMode) {
+    history.pushState({ kinderwink: true }, "");
+    window.addEventListener("popstate", () => {
+      if (state.ended) return;
+      history.pushState({ kinderwink: true }, "");
+      if (Module.calledRun) Module.ccall("kinderwink_back", null, [], []);
+    });
+  }
+  document.getElementById("again").addEventListener("click", () => location.reload());
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    arguments: args,
+    preRun: [mountStorage, loadPack],
+    print: (text) => console.log(text),
+    printErr: (text) => console.log(text),
+    kinderwinkPage: {
+      filesPending: () => state.pending > 0,
+      showWaiting: (shown) => { state.gameWaits = shown; waiting.classList.toggle("shown", shown); },
+      syncStorage,
+      gameEnded: () => {
+        state.ended = true;
+        document.getElementById("goodbye").classList.add("shown");
+      },
+    },
+  };
+  // For tests and tools: what the page knows.
+  window.kinderwinkPage = {
+    state,
+    audioState: () => { const c = audioContext(); return c ? c.state : "none"; },
+    ready: () => !!Module.calledRun,
+  };
+  if (driverMode) {
+    window.kinderwinkDriver = (line) => Module.ccall("kinderwink_driver", "string", ["string"], [String(line)]);
+  } else {
+    window.kinderwinkTree = () => JSON.parse(Module.ccall("kinderwink_tree", "string", [], []));
+    window.kinderwinkStore = () => JSON.parse(Module.ccall("kinderwink_store", "string", [], []));
+    window.kinderwinkPagePoint = (x, y) => JSON.parse(Module.ccall("kinderwink_page_point", "string", ["number", "number"], [x, y]));
+  }
+
+  if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("kinderwink: no offline copy (" + e.message + ")"));
+    // Installed on the home screen: the whole pack is kept, whatever has been played yet.
+    const cachePack = () => navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage("cache-pack"));
+    window.addEventListener("appinstalled", cachePack);
+    if (matchMedia("(display-mode: standalone), (display-mode: fullscreen)").matches) cachePack();
+  }
+})();

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Serves the web page on 127.0.0.1 with the types and headers it needs, until stopped.
+   serve.py FOLDER PORT"""
+import functools
+import http.server
+import sys
+
+
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".js": "text/javascript",
+        ".webmanifest": "application/manifest+json",
+        ".json": "application/json",
+        ".bin": "application/octet-stream",
+        ".png": "image/png",
+    }
+
+    def end_headers(self):
+        # The page and its worker are checked for a new build on every visit; the bundles have
+        # their content in their names.
+        if "/pack/" in self.path and self.path.endswith(".bin"):
+            self.send_header("Cache-Control", "public, max-age=31536000, immutable")
+        else:
+            self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, format, *args):
+        pass
+
+
+def main():
+    folder, port = sys.argv[1], int(sys.argv[2])
+    handler = functools.partial(PageHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    print(f"Kinderwink is served at http://127.0.0.1:{port}/ (Ctrl+C stops)", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
