@@ -1,6 +1,7 @@
 // The game in a browser page. The page passes the address's options as arguments:
 //   (none)                 the game, on the browser's clock, stored in the browser
 //   --driver [--seed N]    the automation driver: window.kinderwinkDriver(line) → reply line
+// (?inspect, for tests on the real clock, keeps the event stream for window.kinderwinkEvents.)
 #include <emscripten.h>
 
 #include <cstdio>
@@ -56,6 +57,7 @@ void startGame(const kinderwink::LaunchOptions& options) {
   kw::web::WebOptions w;
   w.resourceRoot = kResources;
   w.seed = options.seed;
+  w.recordEvents = EM_ASM_INT({ return Module.kinderwinkRecordEvents ? 1 : 0; }) != 0;
   runtime = std::make_unique<kw::web::WebRuntime>(w);
   runtime->start(std::make_unique<kinderwink::AppShell>(options.settings));
 }
@@ -76,12 +78,20 @@ EMSCRIPTEN_KEEPALIVE const char* kinderwink_driver(const char* line) {
   return answer(driver->handle(line ? line : "").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+EMSCRIPTEN_KEEPALIVE int kinderwink_driver_finished() { return driver && driver->finished() ? 1 : 0; }
+
 // The running game, for tests and tools on the page: the scene, the store, a design point.
 EMSCRIPTEN_KEEPALIVE const char* kinderwink_tree() {
   return answer(runtime ? runtime->describeScene() : R"({"ok":false,"error":"no game"})");
 }
 EMSCRIPTEN_KEEPALIVE const char* kinderwink_store() {
   return answer(runtime ? runtime->describeStore() : R"({"ok":false,"error":"no game"})");
+}
+EMSCRIPTEN_KEEPALIVE const char* kinderwink_events() {
+  return answer(runtime ? runtime->takeEvents() : R"({"ok":false,"error":"no game"})");
+}
+EMSCRIPTEN_KEEPALIVE const char* kinderwink_frame_times() {
+  return answer(runtime ? runtime->frameTimes() : "null");
 }
 EMSCRIPTEN_KEEPALIVE void kinderwink_back() {
   if (runtime) runtime->pressBack();

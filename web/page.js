@@ -9,6 +9,9 @@
   const args = driverMode ? ["--driver"] : [];
   const seed = params.get("seed");
   if (seed !== null && /^[0-9]+$/.test(seed)) args.push("--seed", seed);
+  const frame = params.get("frame");
+  if (driverMode && frame !== null && /^[0-9]+x[0-9]+$/.test(frame)) args.push("--frame", frame);
+  if (params.has("sound-off")) args.push("--sound-off");
 
   const waiting = document.getElementById("waiting");
   const fill = waiting.querySelector(".fill");
@@ -143,10 +146,12 @@
     preRun: [mountStorage, loadPack],
     print: (text) => console.log(text),
     printErr: (text) => console.log(text),
+    kinderwinkRecordEvents: params.has("inspect"),
     kinderwinkPage: {
       filesPending: () => state.pending > 0,
       showWaiting: (shown) => { state.gameWaits = shown; waiting.classList.toggle("shown", shown); },
       syncStorage,
+      firstFrameShown: () => { state.firstFrame = performance.now(); },
       gameEnded: () => {
         state.ended = true;
         document.getElementById("goodbye").classList.add("shown");
@@ -161,8 +166,11 @@
   };
   if (driverMode) {
     window.kinderwinkDriver = (line) => Module.ccall("kinderwink_driver", "string", ["string"], [String(line)]);
+    window.kinderwinkDriverFinished = () => Module.ccall("kinderwink_driver_finished", "number", [], []) !== 0;
   } else {
     window.kinderwinkTree = () => JSON.parse(Module.ccall("kinderwink_tree", "string", [], []));
+    window.kinderwinkEvents = () => JSON.parse(Module.ccall("kinderwink_events", "string", [], []));
+    window.kinderwinkFrameTimes = () => JSON.parse(Module.ccall("kinderwink_frame_times", "string", [], []));
     window.kinderwinkStore = () => JSON.parse(Module.ccall("kinderwink_store", "string", [], []));
     window.kinderwinkPagePoint = (x, y) => JSON.parse(Module.ccall("kinderwink_page_point", "string", ["number", "number"], [x, y]));
   }

@@ -34,6 +34,7 @@ def main():
     folder, port = sys.argv[1], int(sys.argv[2])
     handler = functools.partial(PageHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    port = server.server_address[1]  # the one the system chose for 0
     print(f"Kinderwink is served at http://127.0.0.1:{port}/ (Ctrl+C stops)", flush=True)
     try:
         server.serve_forever()

@@ -107,7 +107,7 @@ class PlistReader {
     const std::string text = textOf(node);
     std::string_view digits = trimmed(text);
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    const RealReading r = readReal(digits.data(), digits.data() + digits.size());
+    const RealReading r = kw::readReal(digits.data(), digits.data() + digits.size());
     if (digits.empty() || !r.ok || r.end != digits.data() + digits.size()) {
       fail(node, "<real> holds \"" + text + "\", not a number");
     }

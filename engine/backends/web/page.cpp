@@ -16,6 +16,9 @@ EM_JS(void, kw_page_sync_storage, (), {
 EM_JS(void, kw_page_game_ended, (), {
   if (Module.kinderwinkPage) Module.kinderwinkPage.gameEnded();
 });
+EM_JS(void, kw_page_first_frame, (), {
+  if (Module.kinderwinkPage && Module.kinderwinkPage.firstFrameShown) Module.kinderwinkPage.firstFrameShown();
+});
 // clang-format on
 
 namespace kw::web::page {
@@ -24,5 +27,6 @@ bool filesPending() { return kw_page_files_pending() != 0; }
 void showWaiting(bool shown) { kw_page_show_waiting(shown ? 1 : 0); }
 void syncStorage() { kw_page_sync_storage(); }
 void gameEnded() { kw_page_game_ended(); }
+void firstFrameShown() { kw_page_first_frame(); }
 
 }  // namespace kw::web::page

@@ -9,6 +9,8 @@ bool filesPending();
 void showWaiting(bool shown);
 // Writes the data folder to the browser's storage; the page counts finished syncs.
 void syncStorage();
+// The first frame is on the canvas (start-up measurements).
+void firstFrameShown();
 // The game has ended: the page shows its goodbye screen.
 void gameEnded();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -74,8 +75,10 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   window.frame = {static_cast<float>(EM_ASM_INT({ return window.innerWidth; })),
                   static_cast<float>(EM_ASM_INT({ return window.innerHeight; }))};
   b.views = std::make_unique<sdl::WindowViewFactory>(window, log);
-  b.eventLog = std::make_shared<EventLog>();
-  b.eventLog->setEnabled(false);
+  // Nobody reads the event stream in a page unless a test asked for it; it would only grow.
+  events_ = std::make_shared<EventLog>();
+  events_->setEnabled(options_.recordEvents);
+  b.eventLog = events_;
   engine_ = std::make_unique<Engine>(std::move(b));
 }
 
@@ -97,6 +100,20 @@ class WebRuntime::Loop {
   static void frame(void* self) { static_cast<Loop*>(self)->step(); }
 
   void step() {
+    const Uint64 began = SDL_GetPerformanceCounter();
+    makeFrame();
+    if (drawn_) {
+      frameMs_.push_back(secondsSince(began, SDL_GetPerformanceCounter()) * 1000.0);
+      if (frameMs_.size() == 1) page::firstFrameShown();
+    }
+    drawn_ = false;
+  }
+
+  sdl::WindowView& view() { return view_; }
+  const std::vector<double>& frameMilliseconds() const { return frameMs_; }
+
+ private:
+  void makeFrame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     releaseHeldInput();
@@ -114,11 +131,9 @@ class WebRuntime::Loop {
     view_.prepareFrame();
     view_.renderer().draw(scene_, view_);
     SDL_RenderPresent(view_.sdlRenderer());
+    drawn_ = true;
   }
 
-  sdl::WindowView& view() { return view_; }
-
- private:
   void handle(const SDL_Event& e) {
     if (isInput(e) && (!held_.empty() || page::filesPending())) {
       // The files this touch may lead to are still on their way: it waits, in order.
@@ -188,6 +203,8 @@ class WebRuntime::Loop {
   std::deque<SDL_Event> held_;
   Uint64 heldSince_ = 0;
   Uint64 last_ = 0;
+  std::vector<double> frameMs_;
+  bool drawn_ = false;
   bool waitShown_ = false;
   bool background_ = false;
 };
@@ -229,6 +246,25 @@ std::string WebRuntime::describeStore() {
   nlohmann::json reply{{"ok", true}, {"values", nlohmann::json::object()}};
   for (const auto& [k, v] : engine_->store().values()) reply["values"][k] = v;
   return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string WebRuntime::takeEvents() {
+  nlohmann::json reply{{"ok", true}, {"events", events_->take()}};
+  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string WebRuntime::frameTimes() {
+  std::vector<double> ms = loop_ ? loop_->frameMilliseconds() : std::vector<double>{};
+  nlohmann::json reply{{"frames", ms.size()}};
+  if (!ms.empty()) {
+    const long over = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60.0; });
+    std::sort(ms.begin(), ms.end());
+    reply["longest"] = ms.back();
+    reply["median"] = ms[ms.size() / 2];
+    reply["p95"] = ms[ms.size() * 95 / 100];
+    reply["over16.7"] = over;
+  }
+  return reply.dump();
 }
 
 std::string WebRuntime::pagePoint(float x, float y) {

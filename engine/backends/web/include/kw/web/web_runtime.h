@@ -15,6 +15,7 @@ struct WebOptions {
   std::filesystem::path dataDir = "/data";            // mounted on the browser's storage by the page
   std::filesystem::path resourceRoot = "/resources";  // the folder that holds "2x", filled by the page
   std::optional<std::uint64_t> seed;                  // none: the browser's random source
+  bool recordEvents = false;  // keep the event stream (analytics, sounds, scenes) for a test to take
 };
 
 // The game in a browser page: SDL's renderer on the page's canvas (WebGL), SDL_mixer sound
@@ -43,11 +44,16 @@ class WebRuntime {
   // tree reply, the store's values, and where a design point is on the page (CSS pixels).
   std::string describeScene();
   std::string describeStore();
+  std::string takeEvents();  // the driver's events reply; empty unless recordEvents
+  // How long frames took to make (milliseconds, from the events to the present): count, the
+  // longest, the median, the 95th percentile and how many went over 1/60 s.
+  std::string frameTimes();
   std::string pagePoint(float x, float y);
 
  private:
   class Loop;
   WebOptions options_;
+  std::shared_ptr<EventLog> events_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Application> app_;
   std::unique_ptr<Loop> loop_;

@@ -1,0 +1,210 @@
+// The web edition in Debian's Chromium, headless: the page as a child's tablet meets it.
+// Run by scripts/test-web (node --test), against the page in build/web/page.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { checkout, launchBrowser, servePage } from "./browser.mjs";
+
+let server;
+before(async () => { server = await servePage(); });
+after(() => server.stop());
+
+// A page with its console watched: errors, uncaught exceptions and failed requests are kept.
+async function openPage(browser, query = "", viewport = { width: 1280, height: 720 }) {
+  const page = await browser.newPage();
+  await page.setViewport({ ...viewport, hasTouch: true });
+  const problems = [];
+  const log = [];
+  page.on("console", (m) => {
+    log.push(m.text());
+    if (m.type() === "error") problems.push("console error: " + m.text());
+  });
+  page.on("pageerror", (e) => problems.push("page error: " + e.message));
+  page.on("requestfailed", (r) => problems.push("request failed: " + r.url()));
+  await page.goto(server.url + query);
+  return { page, problems, log };
+}
+
+const layerOf = (reply) => (reply && reply.tree && reply.tree.children && reply.tree.children[0] ? reply.tree.children[0].type : "");
+
+async function waitForLayer(page, type, seconds = 30) {
+  await page.waitForFunction(
+    (t) => window.kinderwinkPage.ready() && (() => {
+      const r = window.kinderwinkTree();
+      return r.tree && r.tree.children && r.tree.children[0] && r.tree.children[0].type === t;
+    })(),
+    { timeout: seconds * 1000, polling: 100 }, type);
+}
+
+// The node of the first picture whose path starts with the prefix, searched in drawing order.
+function findTexture(node, prefix) {
+  if (!node) return null;
+  if (typeof node.texture === "string" && node.texture.startsWith(prefix) && node.visible !== false) return node;
+  for (const child of node.children || []) {
+    const found = findTexture(child, prefix);
+    if (found) return found;
+  }
+  return null;
+}
+
+// A real touch of one finger at the centre of the node, through the DevTools protocol.
+async function tapNode(page, node) {
+  const [x, y] = await page.evaluate((a, b) => window.kinderwinkPagePoint(a, b), node.box[0] + node.box[2] / 2, node.box[1] + node.box[3] / 2);
+  const session = await page.createCDPSession();
+  await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+  await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await session.detach();
+}
+
+async function tapTexture(page, prefix) {
+  const node = findTexture((await page.evaluate(() => window.kinderwinkTree())).tree, prefix);
+  assert.ok(node, "the screen shows no " + prefix);
+  await tapNode(page, node);
+}
+
+// Page state read without a user gesture (page.evaluate would grant one, and unlock audio by itself).
+async function readWithoutGesture(page, expression) {
+  const session = await page.createCDPSession();
+  const { result } = await session.send("Runtime.evaluate", { expression, returnByValue: true, userGesture: false });
+  await session.detach();
+  return result.value;
+}
+
+test("the page loads without a console error and shows the main menu", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems, log } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    await new Promise((r) => setTimeout(r, 1000));  // the menu's first second of animation
+    assert.deepEqual(problems, []);
+    assert.deepEqual(log.filter((l) => /missing|cannot|broken|no sound device|could not/i.test(l)), []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("the first touch unlocks the audio and still reaches the game", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    assert.equal(await readWithoutGesture(page, "window.kinderwinkPage.audioState()"), "suspended");
+    await page.waitForFunction(() => !window.kinderwinkPage.state.pending, { timeout: 60000 });
+    await tapTexture(page, "mainMenu/bn_play.png");
+    await page.waitForFunction(() => window.kinderwinkPage.audioState() === "running", { timeout: 5000 });
+    await waitForLayer(page, "SelectionScreen", 10);  // the touch was the play button's too
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("the counters survive a reload of the page", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    await page.waitForFunction(() => !window.kinderwinkPage.state.pending, { timeout: 60000 });
+    await tapTexture(page, "mainMenu/bn_play.png");
+    await waitForLayer(page, "SelectionScreen", 10);
+    await new Promise((r) => setTimeout(r, 1500));
+    const syncsBefore = await page.evaluate(() => window.kinderwinkPage.state.syncs);
+    await tapTexture(page, "selection/bn_category_1.png");
+    await page.waitForFunction(() => window.kinderwinkTree().tree.children[0].type !== "SelectionScreen", { timeout: 10000, polling: 100 });
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.keyboard.press("Escape");  // leaving the category counts it as left unfinished
+    await waitForLayer(page, "SelectionScreen", 10);
+    await page.waitForFunction((n) => window.kinderwinkPage.state.syncs > n && !window.kinderwinkPage.state.syncing,
+                               { timeout: 10000 }, syncsBefore);
+    const saved = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/data/settings.json")));
+    assert.equal(JSON.parse(saved)["kidozCounter-Aborted"], 1);
+
+    await page.reload();
+    await waitForLayer(page, "MainMenuScene");
+    const reloaded = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/data/settings.json")));
+    assert.equal(reloaded, saved);
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("after the first visit the game plays offline", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, log } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    await page.waitForFunction(() => !window.kinderwinkPage.state.pending && navigator.serviceWorker.controller, { timeout: 60000 });
+    // Everything the page fetched is in the worker's cache once the fetches have been answered.
+    await new Promise((r) => setTimeout(r, 1000));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForLayer(page, "MainMenuScene");
+    await page.waitForFunction(() => !window.kinderwinkPage.state.pending, { timeout: 60000 });
+    await tapTexture(page, "mainMenu/bn_play.png");
+    await waitForLayer(page, "SelectionScreen", 10);
+    await new Promise((r) => setTimeout(r, 1500));
+    await tapTexture(page, "selection/bn_category_1.png");
+    await page.waitForFunction(() => window.kinderwinkTree().tree.children[0].type !== "SelectionScreen", { timeout: 10000, polling: 100 });
+    await new Promise((r) => setTimeout(r, 2000));
+    const tree = (await page.evaluate(() => window.kinderwinkTree())).tree;
+    assert.ok(findTexture(tree, "bg/bg_category_1.png"), "the category's background is shown");
+    // A file that could not be had is logged (and shown as a placeholder).
+    assert.deepEqual(log.filter((l) => /missing|cannot|broken|no sound device|could not/i.test(l)), []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// The same moment, drawn by the page's module and by the desktop executable, both offscreen.
+test("a screenshot matches the desktop driver's", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kinderwink-shot-"));
+  const commands = [
+    { cmd: "advance", seconds: 2.5 },
+    { cmd: "screenshot", path: path.join(folder, "PLACE.png") },
+    { cmd: "quit" },
+  ];
+  const run = (exe, place, env = {}) =>
+    execFileSync(exe, ["--driver", "--seed", "3"], {
+      input: commands.map((c) => JSON.stringify(c).replace("PLACE", place)).join("\n") + "\n",
+      env: { ...process.env, ...env },
+      stdio: ["pipe", "pipe", "ignore"],
+    }).toString();
+  const desktop = process.env.KINDERWINK_DESKTOP_EXE || path.join(checkout, "build/release/src/kinderwink");
+  run(desktop, "desktop");
+  run(path.join(checkout, "tests/web/web-driver.mjs"), "web");
+
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    const load = (name) => "data:image/png;base64," + fs.readFileSync(path.join(folder, name)).toString("base64");
+    const difference = await page.evaluate(async (a, b) => {
+      const pixels = async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0);
+        return { w: image.width, h: image.height, data: context.getImageData(0, 0, image.width, image.height).data };
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      if (p.w !== q.w || p.h !== q.h) return { size: [p.w, p.h, q.w, q.h] };
+      let differing = 0;
+      for (let i = 0; i < p.data.length; i += 4) {
+        let most = 0;
+        for (let c = 0; c < 3; c++) most = Math.max(most, Math.abs(p.data[i + c] - q.data[i + c]));
+        if (most > 8) differing++;
+      }
+      return { share: differing / (p.w * p.h) };
+    }, load("desktop.png"), load("web.png"));
+    assert.equal(difference.size, undefined, "the two screenshots differ in size");
+    assert.ok(difference.share < 0.01, `${(difference.share * 100).toFixed(2)} % of the pixels differ`);
+  } finally {
+    await browser.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});
