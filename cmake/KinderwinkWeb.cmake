@@ -13,7 +13,7 @@ add_compile_options(-sUSE_SDL=0 -fexceptions)
 add_link_options(-sUSE_SDL=0 -fexceptions)
 
 add_library(kw_web_sdl INTERFACE)
-target_include_directories(kw_web_sdl INTERFACE "${KINDERWINK_WEB_PREFIX}/include/SDL2"
+target_include_directories(kw_web_sdl SYSTEM INTERFACE "${KINDERWINK_WEB_PREFIX}/include/SDL2"
                                                 "${KINDERWINK_WEB_PREFIX}/include")
 foreach(lib SDL2_mixer SDL2_image SDL2_ttf freetype SDL2)
   target_link_libraries(kw_web_sdl INTERFACE "${KINDERWINK_WEB_PREFIX}/lib/lib${lib}.a")

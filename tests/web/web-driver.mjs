@@ -119,6 +119,11 @@ for await (const line of lines) {
     if (await page.evaluate(() => window.kinderwinkDriverFinished())) break;
   }
 }
+// For the benchmarks: how long the frames took and how large the module's memory grew.
+if (realClock && process.env.KINDERWINK_WEB_STATS) {
+  const stats = await page.evaluate(() => ({ frames: window.kinderwinkFrameTimes(), heapBytes: Module.HEAP8.length }));
+  fs.writeFileSync(process.env.KINDERWINK_WEB_STATS, JSON.stringify(stats));
+}
 await browser.close();
 server.stop();
 process.exit(0);

@@ -93,7 +93,7 @@ WebRuntime::~WebRuntime() {
 class WebRuntime::Loop {
  public:
   Loop(WebRuntime& runtime, Application& app, sdl::WindowView& view)
-      : runtime_(runtime), app_(app), view_(view), director_(runtime.engine().director()), input_(director_, view, nullptr) {
+      : app_(app), view_(view), director_(runtime.engine().director()), input_(director_, view, nullptr) {
     last_ = SDL_GetPerformanceCounter();
   }
 
@@ -194,7 +194,6 @@ class WebRuntime::Loop {
     page::gameEnded();
   }
 
-  WebRuntime& runtime_;
   Application& app_;
   sdl::WindowView& view_;
   Director& director_;
