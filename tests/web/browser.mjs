@@ -35,7 +35,7 @@ export function servePage(folder = pageDir) {
 
 export async function launchBrowser(options = {}) {
   // The default autoplay policy: Web Audio stays locked until a gesture, as on a tablet.
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, ...options });
 }

@@ -28,16 +28,34 @@ async function openPage(browser, query = "", viewport = { width: 1280, height: 7
   return { page, problems, log };
 }
 
-const layerOf = (reply) => (reply && reply.tree && reply.tree.children && reply.tree.children[0] ? reply.tree.children[0].type : "");
-
-async function waitForLayer(page, type, seconds = 30) {
-  await page.waitForFunction(
-    (t) => window.kinderwinkPage.ready() && (() => {
-      const r = window.kinderwinkTree();
-      return r.tree && r.tree.children && r.tree.children[0] && r.tree.children[0].type === t;
-    })(),
-    { timeout: seconds * 1000, polling: 100 }, type);
+// Page state read through the DevTools protocol without a user gesture: page.evaluate and
+// page.waitForFunction would grant one, and unlock the audio by themselves.
+async function read(page, expression) {
+  const session = await page.createCDPSession();
+  try {
+    const { result, exceptionDetails } = await session.send("Runtime.evaluate", { expression, returnByValue: true, userGesture: false });
+    if (exceptionDetails) return undefined;
+    return result.value;
+  } finally {
+    await session.detach();
+  }
 }
+
+async function waitFor(page, expression, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await read(page, expression);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`waited ${seconds} s for ${expression}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+const layerExpression = "window.kinderwinkPage && window.kinderwinkPage.ready() && window.kinderwinkTree().tree.children[0].type";
+// The screen is up once its fade is over (touches are ignored until then).
+const waitForLayer = (page, type, seconds = 30) =>
+  waitFor(page, `(${layerExpression}) === ${JSON.stringify(type)} && !window.kinderwinkTree().transitioning`, seconds);
+const tree = async (page) => (await read(page, "window.kinderwinkTree()")).tree;
 
 // The node of the first picture whose path starts with the prefix, searched in drawing order.
 function findTexture(node, prefix) {
@@ -52,7 +70,7 @@ function findTexture(node, prefix) {
 
 // A real touch of one finger at the centre of the node, through the DevTools protocol.
 async function tapNode(page, node) {
-  const [x, y] = await page.evaluate((a, b) => window.kinderwinkPagePoint(a, b), node.box[0] + node.box[2] / 2, node.box[1] + node.box[3] / 2);
+  const [x, y] = await read(page, `window.kinderwinkPagePoint(${node.box[0] + node.box[2] / 2}, ${node.box[1] + node.box[3] / 2})`);
   const session = await page.createCDPSession();
   await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
   await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
@@ -60,18 +78,14 @@ async function tapNode(page, node) {
 }
 
 async function tapTexture(page, prefix) {
-  const node = findTexture((await page.evaluate(() => window.kinderwinkTree())).tree, prefix);
+  const node = findTexture(await tree(page), prefix);
   assert.ok(node, "the screen shows no " + prefix);
   await tapNode(page, node);
 }
 
-// Page state read without a user gesture (page.evaluate would grant one, and unlock audio by itself).
-async function readWithoutGesture(page, expression) {
-  const session = await page.createCDPSession();
-  const { result } = await session.send("Runtime.evaluate", { expression, returnByValue: true, userGesture: false });
-  await session.detach();
-  return result.value;
-}
+const allFetched = "!window.kinderwinkPage.state.pending";
+const syncs = "window.kinderwinkPage.state.syncs";
+const leftTheStrip = `(${layerExpression}) && (${layerExpression}) !== "SelectionScreen"`;
 
 test("the page loads without a console error and shows the main menu", async () => {
   const browser = await launchBrowser();
@@ -91,10 +105,10 @@ test("the first touch unlocks the audio and still reaches the game", async () =>
   try {
     const { page, problems } = await openPage(browser);
     await waitForLayer(page, "MainMenuScene");
-    assert.equal(await readWithoutGesture(page, "window.kinderwinkPage.audioState()"), "suspended");
-    await page.waitForFunction(() => !window.kinderwinkPage.state.pending, { timeout: 60000 });
+    assert.equal(await read(page, "window.kinderwinkPage.audioState()"), "suspended");
+    await waitFor(page, allFetched, 60);
     await tapTexture(page, "mainMenu/bn_play.png");
-    await page.waitForFunction(() => window.kinderwinkPage.audioState() === "running", { timeout: 5000 });
+    await waitFor(page, 'window.kinderwinkPage.audioState() === "running"', 5);
     await waitForLayer(page, "SelectionScreen", 10);  // the touch was the play button's too
     assert.deepEqual(problems, []);
   } finally {
@@ -107,24 +121,24 @@ test("the counters survive a reload of the page", async () => {
   try {
     const { page, problems } = await openPage(browser);
     await waitForLayer(page, "MainMenuScene");
-    await page.waitForFunction(() => !window.kinderwinkPage.state.pending, { timeout: 60000 });
+    await waitFor(page, allFetched, 60);
     await tapTexture(page, "mainMenu/bn_play.png");
     await waitForLayer(page, "SelectionScreen", 10);
     await new Promise((r) => setTimeout(r, 1500));
-    const syncsBefore = await page.evaluate(() => window.kinderwinkPage.state.syncs);
+    const syncsBefore = await read(page, syncs);
     await tapTexture(page, "selection/bn_category_1.png");
-    await page.waitForFunction(() => window.kinderwinkTree().tree.children[0].type !== "SelectionScreen", { timeout: 10000, polling: 100 });
+    await waitFor(page, leftTheStrip, 10);
     await new Promise((r) => setTimeout(r, 1500));
     await page.keyboard.press("Escape");  // leaving the category counts it as left unfinished
     await waitForLayer(page, "SelectionScreen", 10);
-    await page.waitForFunction((n) => window.kinderwinkPage.state.syncs > n && !window.kinderwinkPage.state.syncing,
-                               { timeout: 10000 }, syncsBefore);
-    const saved = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/data/settings.json")));
-    assert.equal(JSON.parse(saved)["kidozCounter-Aborted"], 1);
+    await waitFor(page, `${syncs} > ${syncsBefore} && !window.kinderwinkPage.state.syncing`, 10);
+    const settings = 'new TextDecoder().decode(Module.FS.readFile("/data/settings.json"))';
+    const saved = await read(page, settings);
+    assert.equal(JSON.parse(saved).values["kidozCounter-Aborted"], 1);
 
     await page.reload();
     await waitForLayer(page, "MainMenuScene");
-    const reloaded = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/data/settings.json")));
+    const reloaded = await read(page, settings);
     assert.equal(reloaded, saved);
     assert.deepEqual(problems, []);
   } finally {
@@ -137,21 +151,20 @@ test("after the first visit the game plays offline", async () => {
   try {
     const { page, log } = await openPage(browser);
     await waitForLayer(page, "MainMenuScene");
-    await page.waitForFunction(() => !window.kinderwinkPage.state.pending && navigator.serviceWorker.controller, { timeout: 60000 });
+    await waitFor(page, `${allFetched} && !!navigator.serviceWorker.controller`, 60);
     // Everything the page fetched is in the worker's cache once the fetches have been answered.
     await new Promise((r) => setTimeout(r, 1000));
     await page.setOfflineMode(true);
     await page.reload();
     await waitForLayer(page, "MainMenuScene");
-    await page.waitForFunction(() => !window.kinderwinkPage.state.pending, { timeout: 60000 });
+    await waitFor(page, allFetched, 60);
     await tapTexture(page, "mainMenu/bn_play.png");
     await waitForLayer(page, "SelectionScreen", 10);
     await new Promise((r) => setTimeout(r, 1500));
     await tapTexture(page, "selection/bn_category_1.png");
-    await page.waitForFunction(() => window.kinderwinkTree().tree.children[0].type !== "SelectionScreen", { timeout: 10000, polling: 100 });
+    await waitFor(page, leftTheStrip, 10);
     await new Promise((r) => setTimeout(r, 2000));
-    const tree = (await page.evaluate(() => window.kinderwinkTree())).tree;
-    assert.ok(findTexture(tree, "bg/bg_category_1.png"), "the category's background is shown");
+    assert.ok(findTexture(await tree(page), "bg/bg_category_1.png"), "the category's background is shown");
     // A file that could not be had is logged (and shown as a placeholder).
     assert.deepEqual(log.filter((l) => /missing|cannot|broken|no sound device|could not/i.test(l)), []);
   } finally {
