@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Serves the web page on 127.0.0.1 with the types and headers it needs, until stopped.
-   serve.py FOLDER PORT"""
+   serve.py FOLDER PORT [--until-input-ends]
+PORT 0 takes a free one; the address is printed either way. With --until-input-ends the server
+also stops when its standard input ends (a test's server dies with the test)."""
 import functools
 import http.server
+import os
 import sys
+import threading
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -36,6 +40,8 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     port = server.server_address[1]  # the one the system chose for 0
     print(f"Kinderwink is served at http://127.0.0.1:{port}/ (Ctrl+C stops)", flush=True)
+    if "--until-input-ends" in sys.argv[3:]:
+        threading.Thread(target=lambda: (sys.stdin.buffer.read(), os._exit(0)), daemon=True).start()
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -24,7 +24,9 @@ export function chromiumPath() {
 // The page's server; resolves with its address once it listens.
 export function servePage(folder = pageDir) {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(checkout, "web/serve.py"), folder, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    // Its standard input is ours: it ends with this process, however this process ends.
+    const server = spawn("python3", [path.join(checkout, "web/serve.py"), folder, "0", "--until-input-ends"],
+                         { stdio: ["pipe", "pipe", "inherit"] });
     server.stdout.on("data", (d) => {
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(d.toString());
       if (m) resolve({ url: m[0], stop: () => server.kill() });
@@ -37,5 +39,6 @@ export async function launchBrowser(options = {}) {
   // The default autoplay policy: Web Audio stays locked until a gesture, as on a tablet.
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, ...options });
+  // Over a pipe, the browser ends with this process, however this process ends.
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, pipe: true, args, ...options });
 }

@@ -107,11 +107,21 @@ async function driverCommand(line) {
   return reply;
 }
 
+// For the benchmarks: how long the frames took and how large the module's memory grew, kept
+// up to date as the game goes (a test may end this program at any moment).
+async function writeStats() {
+  if (!realClock || !process.env.KINDERWINK_WEB_STATS) return;
+  const stats = await page.evaluate(() => ({ frames: window.kinderwinkFrameTimes(), heapBytes: Module.HEAP8.length }));
+  fs.writeFileSync(process.env.KINDERWINK_WEB_STATS, JSON.stringify(stats));
+}
+
+let handled = 0;
 const lines = readline.createInterface({ input: process.stdin });
 for await (const line of lines) {
   if (!line.trim()) continue;
   if (realClock) {
     const reply = await realCommand(line);
+    if (++handled % 20 === 0) await writeStats();
     process.stdout.write(JSON.stringify(reply) + "\n");
     if (JSON.parse(line).cmd === "quit") break;
   } else {
@@ -119,11 +129,7 @@ for await (const line of lines) {
     if (await page.evaluate(() => window.kinderwinkDriverFinished())) break;
   }
 }
-// For the benchmarks: how long the frames took and how large the module's memory grew.
-if (realClock && process.env.KINDERWINK_WEB_STATS) {
-  const stats = await page.evaluate(() => ({ frames: window.kinderwinkFrameTimes(), heapBytes: Module.HEAP8.length }));
-  fs.writeFileSync(process.env.KINDERWINK_WEB_STATS, JSON.stringify(stats));
-}
+await writeStats();
 await browser.close();
 server.stop();
 process.exit(0);

@@ -17,6 +17,7 @@
 #include "kw/sdl/sdl_image_decoder.h"
 #include "kw/sdl/ttf_font_service.h"
 #include "kw/sdl/window_view.h"
+#include "observed_services.h"
 #include "page.h"
 #include "synced_file_system.h"
 
@@ -79,6 +80,10 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   events_ = std::make_shared<EventLog>();
   events_->setEnabled(options_.recordEvents);
   b.eventLog = events_;
+  if (options_.recordEvents) {
+    b.audio = observedAudio(std::move(b.audio), events_);
+    b.analytics = observedAnalytics(std::move(b.analytics), events_);
+  }
   engine_ = std::make_unique<Engine>(std::move(b));
 }
 
