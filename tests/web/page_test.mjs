@@ -100,6 +100,49 @@ test("the page loads without a console error and shows the main menu", async () 
   }
 });
 
+test("the canvas follows the page's size and keeps the launch's design", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    const design = await read(page, "window.kinderwinkTree().tree.box");
+    // A tablet turned to portrait and back to a landscape of another shape.
+    for (const [width, height] of [[720, 1280], [1024, 768]]) {
+      await page.setViewport({ width, height, hasTouch: true });
+      await waitFor(page, `document.getElementById("canvas").width === ${width} && document.getElementById("canvas").height === ${height}`, 10);
+      await new Promise((r) => setTimeout(r, 200));
+      const corner = await read(page, `window.kinderwinkPagePoint(${design[2]}, ${design[3]})`);
+      assert.ok(Math.abs(corner[0] - width) < 1 && Math.abs(corner[1]) < 1, `the design's corner is at ${corner} on a ${width}x${height} page`);
+      assert.deepEqual(await read(page, "window.kinderwinkTree().tree.box"), design);
+    }
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Escape and the browser's back gesture are the back key; on the main menu it ends the game.
+for (const [name, pressBack] of [
+  ["Escape", (page) => page.keyboard.press("Escape")],
+  ["the browser's back", (page) => page.goBack({ timeout: 2000 }).catch(() => {})],
+]) {
+  test(`${name} on the main menu ends the game: the store is synced and the goodbye screen shows`, async () => {
+    const browser = await launchBrowser();
+    try {
+      const { page, problems } = await openPage(browser);
+      await waitForLayer(page, "MainMenuScene");
+      const syncsBefore = await read(page, syncs);
+      await pressBack(page);
+      await waitFor(page, 'document.getElementById("goodbye").classList.contains("shown")', 5);
+      await waitFor(page, `${syncs} > ${syncsBefore}`, 5);
+      assert.equal(await read(page, "location.pathname"), "/");
+      assert.deepEqual(problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+}
+
 test("the first touch unlocks the audio and still reaches the game", async () => {
   const browser = await launchBrowser();
   try {
