@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <deque>
@@ -120,7 +119,6 @@ class WebRuntime::Loop {
 
  private:
   void makeFrame() {
-    followPageSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     releaseHeldInput();
@@ -139,19 +137,6 @@ class WebRuntime::Loop {
     view_.renderer().draw(scene_, view_);
     SDL_RenderPresent(view_.sdlRenderer());
     drawn_ = true;
-  }
-
-  // The canvas is laid out by the page (it fills it); SDL keeps its own size unless told, so
-  // a resize or a turn of the tablet is taken here, before the frame is made.
-  void followPageSize() {
-    double cssWidth = 0, cssHeight = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
-    const int w = static_cast<int>(cssWidth), h = static_cast<int>(cssHeight);
-    int current = 0, currentHeight = 0;
-    SDL_GetWindowSize(view_.window(), &current, &currentHeight);
-    if (w <= 0 || h <= 0 || (w == current && h == currentHeight)) return;
-    SDL_SetWindowSize(view_.window(), w, h);
-    view_.refit();
   }
 
   void handle(const SDL_Event& e) {
