@@ -25,7 +25,9 @@
     syncAgain: false,
     gameWaits: false,
     ended: false,
+    times: {},         // milliseconds since navigation: when each step of the start was done
   };
+  const mark = (step) => { state.times[step] = performance.now(); };
 
   function fs() { return Module.FS || window.FS; }
 
@@ -83,6 +85,7 @@
       const first = driverMode ? index.bundles : index.bundles.slice(0, 1);
       const slow = setTimeout(() => waiting.classList.add("shown"), 300);
       await fetchAll(index.root, first);
+      mark("menuFiles");
       clearTimeout(slow);
       waiting.classList.remove("shown");
       Module.removeRunDependency(dependency);
@@ -102,6 +105,7 @@
     Module.addRunDependency(dependency);
     FS.syncfs(true, (error) => {
       if (error) console.warn("kinderwink: the stored data could not be read (" + error + ")");
+      mark("storage");
       Module.removeRunDependency(dependency);
     });
   }
@@ -143,7 +147,8 @@
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: args,
-    preRun: [mountStorage, loadPack],
+    preRun: [() => mark("script"), mountStorage, loadPack],
+    onRuntimeInitialized: () => mark("module"),
     print: (text) => console.log(text),
     printErr: (text) => console.log(text),
     kinderwinkRecordEvents: params.has("inspect"),
@@ -151,7 +156,7 @@
       filesPending: () => state.pending > 0,
       showWaiting: (shown) => { state.gameWaits = shown; waiting.classList.toggle("shown", shown); },
       syncStorage,
-      firstFrameShown: () => { state.firstFrame = performance.now(); },
+      firstFrameShown: () => { mark("firstFrame"); state.firstFrame = state.times.firstFrame; },
       gameEnded: () => {
         state.ended = true;
         document.getElementById("goodbye").classList.add("shown");

@@ -22,34 +22,36 @@ async function layer(page) {
   });
 }
 
+// What the page itself fetched by a moment (its resource timing), as served and as gzip would
+// serve it (the test server sends files as they are).
+async function fetchedBy(page, moment) {
+  const entries = await page.evaluate((t) => performance.getEntriesByType("resource")
+    .filter((e) => e.responseEnd > 0 && e.responseEnd <= t)
+    .map((e) => ({ path: new URL(e.name).pathname, bytes: e.encodedBodySize })), moment);
+  let raw = 0, gz = 0;
+  for (const e of entries) {
+    raw += e.bytes;
+    const file = path.join(pageDir, e.path.replace(/^\//, "") || "index.html");
+    gz += fs.existsSync(file) && fs.statSync(file).isFile() ? gzipped(file) : e.bytes;
+  }
+  return { entries, raw, gz };
+}
+
 async function downloads() {
   const server = await servePage();
   const browser = await launchBrowser();
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720, hasTouch: true });
   const session = await page.createCDPSession();
-  await session.send("Network.enable");
-  await session.send("Network.setCacheDisabled", { cacheDisabled: true });
-  const urls = new Map();
-  const fetched = [];
-  session.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
-  session.on("Network.loadingFinished", (e) => fetched.push({ url: urls.get(e.requestId), bytes: e.encodedDataLength }));
   await page.goto(server.url);
   while ((await layer(page)) !== "MainMenuScene") await new Promise((r) => setTimeout(r, 20));
-  const beforeMenu = fetched.slice();
-  const total = (list) => {
-    let raw = 0, gz = 0;
-    for (const f of list) {
-      raw += f.bytes;
-      const rel = new URL(f.url).pathname.replace(/^\//, "") || "index.html";
-      const file = path.join(pageDir, rel);
-      gz += fs.existsSync(file) && fs.statSync(file).isFile() ? gzipped(file) : f.bytes;
-    }
-    return { raw, gz };
-  };
-  const menu = total(beforeMenu);
-  console.log(`before the main menu: ${beforeMenu.length} files, ${mb(menu.raw)} as served, ${mb(menu.gz)} gzipped`);
-  for (const f of beforeMenu) console.log(`  ${new URL(f.url).pathname}  ${mb(f.bytes)}`);
+  const menuShown = await page.evaluate(() => performance.now());
+  const first = await fetchedBy(page, await page.evaluate(() => window.kinderwinkPage.state.firstFrame));
+  console.log(`needed before the first frame (the splash): ${first.entries.length} files, ${mb(first.raw)} as served, ${mb(first.gz)} gzipped`);
+  for (const e of first.entries) console.log(`  ${e.path}  ${mb(e.bytes)}`);
+  const menu = await fetchedBy(page, menuShown);
+  console.log(`fetched when the main menu shows (the background fetch runs during the splash): ` +
+              `${menu.entries.length} files, ${mb(menu.raw)} as served, ${mb(menu.gz)} gzipped`);
   // The first game: the play button, the first category on the strip.
   const tap = async (prefix) => {
     const point = await page.evaluate((p) => {
@@ -70,9 +72,8 @@ async function downloads() {
   await new Promise((r) => setTimeout(r, 1500));
   await tap("selection/bn_category_1.png");
   while (["SelectionScreen", ""].includes(await layer(page))) await new Promise((r) => setTimeout(r, 20));
-  const game = total(fetched);
-  console.log(`before the first game: ${fetched.length} files, ${mb(game.raw)} as served, ${mb(game.gz)} gzipped` +
-              " (the background fetch of the pack runs meanwhile)");
+  const game = await fetchedBy(page, await page.evaluate(() => performance.now()));
+  console.log(`fetched when the first game starts: ${game.entries.length} files, ${mb(game.raw)} as served, ${mb(game.gz)} gzipped`);
   await browser.close();
   server.stop();
 
@@ -86,27 +87,29 @@ async function downloads() {
   console.log(`largest category bundle: ${largest.name}, ${mb(largest.raw)}`);
 }
 
-async function firstFrame(url, read, runs = 5) {
-  const times = [];
-  for (let i = 0; i < runs; i++) {
-    const browser = await launchBrowser();
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720 });
-    await page.goto(url);
-    await page.waitForFunction(read, { timeout: 60000, polling: 10 });
-    times.push(await page.evaluate(read));
-    await browser.close();
-  }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+async function firstFrameOnce(url, read) {
+  const browser = await launchBrowser();
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 720 });
+  await page.goto(url);
+  await page.waitForFunction(read, { timeout: 60000, polling: 10 });
+  const ms = await page.evaluate(read);
+  await browser.close();
+  return ms;
 }
 
-async function startup() {
+// Fresh browsers, the two pages taken in turn so that the machine's other work weighs on both.
+async function startup(runs = 7) {
   const game = await servePage();
   const minimal = await servePage(path.join(pageDir, "../bench"));
-  const gameMs = await firstFrame(game.url, () => window.kinderwinkPage && window.kinderwinkPage.state.firstFrame);
-  const minimalMs = await firstFrame(minimal.url, () => window.firstFrame);
-  console.log(`first frame: the game ${gameMs.toFixed(0)} ms, the minimal SDL page ${minimalMs.toFixed(0)} ms ` +
+  const gameTimes = [], minimalTimes = [];
+  for (let i = 0; i < runs; i++) {
+    gameTimes.push(await firstFrameOnce(game.url, () => window.kinderwinkPage && window.kinderwinkPage.state.firstFrame));
+    minimalTimes.push(await firstFrameOnce(minimal.url, () => window.firstFrame));
+  }
+  const median = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  const gameMs = median(gameTimes), minimalMs = median(minimalTimes);
+  console.log(`first frame (median of ${runs}): the game ${gameMs.toFixed(0)} ms, the minimal SDL page ${minimalMs.toFixed(0)} ms ` +
               `(${(gameMs / minimalMs).toFixed(2)}x)`);
   game.stop();
   minimal.stop();

@@ -159,6 +159,32 @@ test("the first touch unlocks the audio and still reaches the game", async () =>
   }
 });
 
+test("a touch made before the files it may lead to are in waits for them, with a progress bar", async () => {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+    const problems = [];
+    page.on("pageerror", (e) => problems.push("page error: " + e.message));
+    // A slow line: the pack's 25 MB take some seconds after the menus' files.
+    const session = await page.createCDPSession();
+    await session.send("Network.enable");
+    await session.send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: 4 * 1024 * 1024, uploadThroughput: 1024 * 1024 });
+    await page.goto(server.url);
+    await waitForLayer(page, "MainMenuScene", 60);
+    assert.ok(await read(page, "window.kinderwinkPage.state.pending > 0"), "the pack was already in");
+    await tapTexture(page, "mainMenu/bn_play.png");
+    await waitFor(page, 'document.getElementById("waiting").classList.contains("shown")', 2);
+    assert.equal(await read(page, layerExpression), "MainMenuScene");
+    await waitFor(page, allFetched, 60);
+    await waitForLayer(page, "SelectionScreen", 10);
+    assert.equal(await read(page, 'document.getElementById("waiting").classList.contains("shown")'), false);
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test("the counters survive a reload of the page", async () => {
   const browser = await launchBrowser();
   try {
