@@ -166,18 +166,25 @@ test("a touch made before the files it may lead to are in waits for them, with a
     await page.setViewport({ width: 1280, height: 720, hasTouch: true });
     const problems = [];
     page.on("pageerror", (e) => problems.push("page error: " + e.message));
-    // A slow line: the pack's 25 MB take some seconds after the menus' files.
-    const session = await page.createCDPSession();
-    await session.send("Network.enable");
-    await session.send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: 4 * 1024 * 1024, uploadThroughput: 1024 * 1024 });
+    // The bundles after the menus' are held back until the test lets them through.
+    const held = [];
+    let holding = true;
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+      const behind = /\/pack\/(play|category_\d+)-/.test(request.url());
+      if (behind && holding) held.push(request);
+      else request.continue();
+    });
     await page.goto(server.url);
     await waitForLayer(page, "MainMenuScene", 60);
-    assert.ok(await read(page, "window.kinderwinkPage.state.pending > 0"), "the pack was already in");
     await tapTexture(page, "mainMenu/bn_play.png");
     await waitFor(page, 'document.getElementById("waiting").classList.contains("shown")', 2);
+    await new Promise((r) => setTimeout(r, 500));
     assert.equal(await read(page, layerExpression), "MainMenuScene");
+    holding = false;
+    for (const request of held) request.continue();
     await waitFor(page, allFetched, 60);
-    await waitForLayer(page, "SelectionScreen", 10);
+    await waitForLayer(page, "SelectionScreen", 10);  // the touch was kept, not lost
     assert.equal(await read(page, 'document.getElementById("waiting").classList.contains("shown")'), false);
     assert.deepEqual(problems, []);
   } finally {
