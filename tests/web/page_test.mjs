@@ -100,6 +100,26 @@ test("the page loads without a console error and shows the main menu", async () 
   }
 });
 
+test("Chromium finds the page installable", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    await waitFor(page, "!!navigator.serviceWorker.controller", 10);
+    const session = await page.createCDPSession();
+    const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = await session.send("Page.getAppManifest");
+    assert.deepEqual(manifest.errors, []);
+    const fields = JSON.parse(manifest.data);
+    assert.equal(fields.orientation, "landscape");
+    assert.ok(["fullscreen", "standalone"].includes(fields.display));
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test("the canvas follows the page's size and keeps the launch's design", async () => {
   const browser = await launchBrowser();
   try {
