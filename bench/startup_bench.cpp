@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path data = pattern;
-  std::vector<std::string> game{options->game, "--data-dir", data.string(), "--first-frame-time"};
+  // The same window as the minimal program's.
+  std::vector<std::string> game{options->game, "--data-dir", data.string(), "--frame", "1280x720", "--first-frame-time"};
   if (!options->resources.empty()) game.insert(game.end(), {"--resources", options->resources});
   const std::vector<std::string> minimal{options->minimal};
 

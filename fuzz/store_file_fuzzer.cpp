@@ -18,19 +18,27 @@ class MemoryDisk final : public kw::FileSystem {
  public:
   std::map<std::filesystem::path, std::string> files;
 
-  std::optional<std::string> read(const std::filesystem::path& file, std::error_code& error) override {
+  std::optional<std::string> read(const std::filesystem::path& file, std::size_t limit,
+                                  std::error_code& error) override {
     const auto found = files.find(file);
     if (found == files.end()) {
       error = std::make_error_code(std::errc::no_such_file_or_directory);
       return std::nullopt;
     }
+    if (found->second.size() > limit) {
+      error = kw::FileError::tooLarge;
+      return std::nullopt;
+    }
     error.clear();
     return found->second;
   }
-  std::unique_ptr<WriteHandle> create(const std::filesystem::path& file, std::error_code& error) override {
+  std::unique_ptr<WriteHandle> createTemporary(const std::filesystem::path& beside, std::filesystem::path& created,
+                                               std::error_code& error) override {
     error.clear();
-    return std::make_unique<Handle>(files[file]);
+    created = beside.string() + ".tmp-" + std::to_string(++temporaries_);
+    return std::make_unique<Handle>(files[created]);
   }
+  void removeStaleTemporaries(const std::filesystem::path&) override {}
   std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     const auto found = files.find(from);
     if (found == files.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
@@ -47,6 +55,8 @@ class MemoryDisk final : public kw::FileSystem {
   bool exists(const std::filesystem::path& file) override { return files.count(file) > 0; }
 
  private:
+  int temporaries_ = 0;
+
   class Handle final : public WriteHandle {
    public:
     explicit Handle(std::string& file) : file_(file) { file_.clear(); }

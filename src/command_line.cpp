@@ -33,79 +33,85 @@ std::optional<double> parseSeconds(const std::string& text) {
   if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 || v > 86400) return std::nullopt;
   return v;
 }
+
+// Options that take no value, and where each one's switch is.
+bool* flagOf(LaunchOptions& o, const std::string& name) {
+  if (name == "--driver") return &o.driver;
+  if (name == "--help" || name == "-h") return &o.help;
+  if (name == "--version") return &o.version;
+  if (name == "--about") return &o.about;
+  if (name == "--sound-off") return &o.soundOff;
+  if (name == "--fullscreen") return &o.fullscreen;
+  if (name == "--kiosk") return &o.kiosk;
+  if (name == "--hold-screensaver") return &o.holdScreensaver;
+  if (name == "--first-frame-time") return &o.firstFrameTime;
+  if (name == "--ad-placeholders") return &o.adPlaceholders;
+  return nullptr;
+}
+
+// Reads the value of one option into `o`; false with `error` set when the value is not one.
+bool takeValue(LaunchOptions& o, const std::string& name, const std::string& value, std::string& error) {
+  if (name == "--frame") {
+    o.frame = parseFrame(value);
+    if (!o.frame) error = "--frame takes WIDTHxHEIGHT from 64x64 to 16384x16384, for example 1280x720";
+    return o.frame.has_value();
+  }
+  if (name == "--seed") {
+    o.seed = parseSeed(value);
+    if (!o.seed) error = "--seed takes a whole number";
+    return o.seed.has_value();
+  }
+  if (name == "--screenshot-after") {
+    o.screenshotAfter = parseSeconds(value);
+    if (!o.screenshotAfter) error = "--screenshot-after takes seconds, for example 1 or 2.5";
+    return o.screenshotAfter.has_value();
+  }
+  if (name == "--data-dir") o.dataDir = value;
+  else if (name == "--resources") o.resources = value;
+  else if (name == "--screenshot-path") o.screenshotPath = value;
+  return true;
+}
+
+bool takesValue(const std::string& name) {
+  return name == "--frame" || name == "--seed" || name == "--data-dir" || name == "--resources" ||
+         name == "--screenshot-after" || name == "--screenshot-path" || isSettingName(name);
+}
 }  // namespace
 
 std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
   LaunchOptions o;
   std::vector<std::string> settingArgs;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* name) -> std::optional<std::string> {
+    // "--name=value" and "--name value" are the same option.
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.erase(equals);
+    }
+    if (bool* flag = flagOf(o, name)) {
+      if (value) {
+        error = name + " takes no value";
+        return std::nullopt;
+      }
+      *flag = true;
+      continue;
+    }
+    if (!takesValue(name)) {
+      error = "unknown option '" + name + "' (see --help)";
+      return std::nullopt;
+    }
+    if (!value) {
       if (i + 1 >= args.size()) {
-        error = std::string(name) + " needs a value";
+        error = name + " needs a value";
         return std::nullopt;
       }
-      return args[++i];
-    };
-    if (a == "--driver") {
-      o.driver = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--about") {
-      o.about = true;
-    } else if (a == "--sound-off") {
-      o.soundOff = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--first-frame-time") {
-      o.firstFrameTime = true;
-    } else if (a == "--ad-placeholders") {
-      o.adPlaceholders = true;
-    } else if (a == "--frame") {
-      auto v = value("--frame");
-      if (!v) return std::nullopt;
-      o.frame = parseFrame(*v);
-      if (!o.frame) {
-        error = "--frame takes WIDTHxHEIGHT from 64x64 to 16384x16384, for example 1280x720";
-        return std::nullopt;
-      }
-    } else if (a == "--seed") {
-      auto v = value("--seed");
-      if (!v) return std::nullopt;
-      o.seed = parseSeed(*v);
-      if (!o.seed) {
-        error = "--seed takes a whole number";
-        return std::nullopt;
-      }
-    } else if (a == "--data-dir") {
-      auto v = value("--data-dir");
-      if (!v) return std::nullopt;
-      o.dataDir = *v;
-    } else if (a == "--resources") {
-      auto v = value("--resources");
-      if (!v) return std::nullopt;
-      o.resources = *v;
-    } else if (a == "--screenshot-after") {
-      auto v = value("--screenshot-after");
-      if (!v) return std::nullopt;
-      o.screenshotAfter = parseSeconds(*v);
-      if (!o.screenshotAfter) {
-        error = "--screenshot-after takes seconds, for example 1 or 2.5";
-        return std::nullopt;
-      }
-    } else if (a == "--screenshot-path") {
-      auto v = value("--screenshot-path");
-      if (!v) return std::nullopt;
-      o.screenshotPath = *v;
-    } else if (isSettingName(a)) {
-      auto v = value(a.c_str());
-      if (!v) return std::nullopt;
-      settingArgs.push_back(a);
-      settingArgs.push_back(*v);
-    } else {
-      error = "unknown option '" + a + "' (see --help)";
+      value = args[++i];
+    }
+    if (isSettingName(name)) {
+      settingArgs.push_back(name);
+      settingArgs.push_back(*value);
+    } else if (!takeValue(o, name, *value, error)) {
       return std::nullopt;
     }
   }
@@ -115,6 +121,10 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
   }
   if (o.driver && o.firstFrameTime) {
     error = "--first-frame-time is for the window; the driver draws no frames of its own";
+    return std::nullopt;
+  }
+  if (o.driver && (o.kiosk || o.holdScreensaver)) {
+    error = "--kiosk and --hold-screensaver are for the window";
     return std::nullopt;
   }
   if (o.driver && o.screenshotAfter) {
@@ -128,10 +138,16 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
 
 std::string usage() {
   return "Usage: kinderwink [options]\n"
-         "Opens the game in a window (F11 or Alt+Enter: full screen; Escape or Backspace: back).\n"
+         "Opens the game in a window (F11 or Alt+Enter: full screen; Escape or Backspace: back;\n"
+         "on the main menu, hold Escape or Backspace for two seconds to quit).\n"
+         "Every option with a value may also be written --option=VALUE.\n"
          "\n"
-         "  --frame WxH                window or frame size in pixels (default 1280x720)\n"
+         "  --frame WxH                window or frame size in pixels (window default: 80 % of the\n"
+         "                             screen at the game's shape; driver default 1280x720)\n"
          "  --fullscreen               start in full screen\n"
+         "  --kiosk                    full screen, keyboard kept by the window, and the back key\n"
+         "                             never quits (end it by closing the window or with SIGTERM)\n"
+         "  --hold-screensaver         keep the screensaver and screen blanking off while running\n"
          "  --data-dir DIR             folder for the settings store and the analytics log\n"
          "                             (window default: $XDG_DATA_HOME/kinderwink, that is\n"
          "                             ~/.local/share/kinderwink; driver default: a fresh temporary one)\n"

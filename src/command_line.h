@@ -23,6 +23,8 @@ struct LaunchOptions {
   bool soundOff = false;
   // Desktop only.
   bool fullscreen = false;
+  bool kiosk = false;            // full screen, keyboard grabbed, the back key never quits
+  bool holdScreensaver = false;  // the screensaver stays off while the game runs
   bool adPlaceholders = false;
   std::optional<double> screenshotAfter;
   std::filesystem::path screenshotPath;

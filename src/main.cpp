@@ -8,11 +8,16 @@
 #include "ad_placeholders.h"
 #include "app/app_shell.h"
 #include "command_line.h"
+#include "desktop_choices.h"
+#include "kw/folder_lock.h"
 #include "kw/headless/driver.h"
+#include "kw/headless/standard_streams.h"
 #include "kw/memory_policy.h"
+#include "kw/outside_text.h"
 #include "kw/sdl/desktop_runtime.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/offscreen_frame.h"
+#include "kw/sdl/xdg_link_opener.h"
 #include "resource_location.h"
 
 namespace {
@@ -28,7 +33,37 @@ class OffscreenScreenshots final : public kw::headless::Screenshooter {
   kw::sdl::FrameCapture capture_;
 };
 
+// The exit status of a second program started on a data folder that one already uses.
+constexpr int kAlreadyRunning = 3;
+
+// One program at a time writes a data folder. False (and said why) when another one has it; a
+// folder that cannot be locked (read-only, say) is used all the same, with a warning.
+bool holdDataFolder(const std::filesystem::path& folder, std::unique_ptr<kw::FolderLock>& lock) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  lock = std::make_unique<kw::FolderLock>(folder / "kinderwink.lock");
+  switch (lock->state()) {
+    case kw::FolderLock::State::held: return true;
+    case kw::FolderLock::State::heldElsewhere:
+      std::fprintf(stderr, "kinderwink: the game is already running with the data folder %s\n",
+                   kw::printable(folder.string()).c_str());
+      return false;
+    case kw::FolderLock::State::unavailable:
+      std::fprintf(stderr, "kinderwink: cannot lock the data folder %s (%s); going on without the lock\n",
+                   kw::printable(folder.string()).c_str(), lock->error().message().c_str());
+      return true;
+  }
+  return true;
+}
+
 int runDriver(const kinderwink::LaunchOptions& options) {
+  if (std::string error; !kw::headless::prepareStandardStreams(error)) {
+    std::fprintf(stderr, "kinderwink: %s\n", error.c_str());
+    return 1;
+  }
+  // The driver's own temporary folder is nobody else's; a folder it is given may be.
+  std::unique_ptr<kw::FolderLock> lock;
+  if (!options.dataDir.empty() && !holdDataFolder(options.dataDir, lock)) return kAlreadyRunning;
   kw::headless::DriverOptions d;
   if (options.frame) d.frame = *options.frame;
   d.seed = options.seed.value_or(1);
@@ -57,9 +92,10 @@ void reportFirstFrameAndEnd() {
 
 int runWindow(const kinderwink::LaunchOptions& options) {
   kw::sdl::DesktopOptions d;
-  if (options.frame) d.window.frame = *options.frame;
-  d.window.fullscreen = options.fullscreen;
+  kinderwink::applyWindowChoices(options, d);
   d.dataDir = options.dataDir.empty() ? kw::sdl::xdgDataHome() / "kinderwink" : options.dataDir;
+  std::unique_ptr<kw::FolderLock> lock;
+  if (!holdDataFolder(d.dataDir, lock)) return kAlreadyRunning;
   d.resourceRoot = kinderwink::findResourceRoot(options.resources);
   d.seed = options.seed;
   if (options.screenshotAfter) {
@@ -71,6 +107,7 @@ int runWindow(const kinderwink::LaunchOptions& options) {
   auto ads = std::make_unique<kinderwink::AdPlaceholders>(options.adPlaceholders);
   services.overlay = ads.get();
   services.host = std::move(ads);
+  services.links = std::make_unique<kw::sdl::XdgLinkOpener>();
 
   auto runtime = std::make_unique<kw::sdl::DesktopRuntime>(d, std::move(services));
   auto app = std::make_unique<kinderwink::AppShell>(options.settings);
@@ -86,7 +123,8 @@ int main(int argc, char** argv) {
   std::string error;
   const auto options = kinderwink::parseCommandLine({argv + 1, argv + argc}, error);
   if (!options) {
-    std::fprintf(stderr, "kinderwink: %s\n%s", error.c_str(), kinderwink::usage().c_str());
+    // The message may quote an argument, which is outside text like any other.
+    std::fprintf(stderr, "kinderwink: %s\n%s", kw::printable(error).c_str(), kinderwink::usage().c_str());
     return 2;
   }
   if (options->help) {
@@ -104,7 +142,7 @@ int main(int argc, char** argv) {
   try {
     return options->driver ? runDriver(*options) : runWindow(*options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kinderwink: %s\n", e.what());
+    std::fprintf(stderr, "kinderwink: %s\n", kw::printable(e.what()).c_str());
     return 1;
   }
 }

@@ -49,6 +49,7 @@ float Director::transitionProgress() const {
 
 void Director::end() {
   if (ended_) return;
+  if (endCheck_ && !endCheck_()) return;
   ended_ = true;
   engine_.eventLog().record({{"kind", "scene"}, {"op", "end"}});
   engine_.store().flush();

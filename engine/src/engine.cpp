@@ -2,18 +2,22 @@
 
 #include <stdexcept>
 
+#include "kw/outside_text.h"
+
 namespace kw {
 
 namespace {
 thread_local Engine* currentEngine = nullptr;
 
-// Every diagnostic line goes to the platform log and into the event log.
+// Every diagnostic line goes to the platform log and into the event log, on one line and fit
+// for a terminal whatever outside text (a file name, an address, a title) it carries.
 class TeeLog final : public Log {
  public:
   TeeLog(Log& platform, EventLog& events) : platform_(platform), events_(events) {}
   void write(const std::string& line) override {
-    platform_.write(line);
-    events_.record({{"kind", "log"}, {"line", line}});
+    const std::string shown = printable(line);
+    platform_.write(shown);
+    events_.record({{"kind", "log"}, {"line", shown}});
   }
 
  private:

@@ -14,6 +14,8 @@ namespace {
 constexpr int kFormat = 1;
 // Enough for any real history of broken files; beyond it the file is left where it is.
 constexpr int kMaxCorruptCopies = 1000;
+// A real store is a few hundred bytes; anything far beyond is not ours and is not read through.
+constexpr std::size_t kMaxStoreBytes = 64 * 1024;
 
 using Values = std::map<std::string, int>;
 
@@ -53,6 +55,12 @@ std::optional<Values> parseStore(const std::string& text, std::string& why) {
   return result;
 }
 
+std::string whyUnreadable(std::error_code error) {
+  if (error == FileError::notRegular) return "it is not a regular file";
+  if (error == FileError::tooLarge) return "it is larger than " + std::to_string(kMaxStoreBytes / 1024) + " KB";
+  return "it cannot be read (" + error.message() + ")";
+}
+
 std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
   std::filesystem::path result = file;
   result += suffix;
@@ -77,11 +85,13 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
 }
 
 void KeyValueStore::load() {
+  // Saves cut short by a crash leave their temporary files behind.
+  fs_.removeStaleTemporaries(file_);
   std::error_code error;
-  const std::optional<std::string> text = fs_.read(file_, error);
+  const std::optional<std::string> text = fs_.read(file_, kMaxStoreBytes, error);
   // First start (or a folder not made yet): an empty store, written at the first flush.
   if (!text && (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)) return;
-  std::string why = error ? "it cannot be read (" + error.message() + ")" : std::string();
+  std::string why = error ? whyUnreadable(error) : std::string();
   if (text) {
     if (std::optional<Values> values = parseStore(*text, why)) {
       values_ = std::move(*values);
@@ -118,9 +128,11 @@ bool KeyValueStore::flush() {
 
 // Write the new file beside the old one, make it durable, then swap it in with one rename and
 // make the rename durable. A crash at any point leaves either the old or the new file whole.
+// Each save writes a temporary of its own, so two processes saving at once never write into
+// each other's file, and nothing planted in the folder is written through.
 bool KeyValueStore::save() {
   const std::filesystem::path folder = file_.parent_path();
-  const std::filesystem::path temporary = withSuffix(file_, ".tmp");
+  std::filesystem::path temporary;
   const auto failed = [&](const char* step, std::error_code error) {
     log_.write("Could not save settings to " + file_.string() + ": " + step + " failed (" + error.message() + ")");
     return false;
@@ -133,7 +145,7 @@ bool KeyValueStore::save() {
   const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
   std::error_code error;
-  std::unique_ptr<FileSystem::WriteHandle> handle = fs_.create(temporary, error);
+  std::unique_ptr<FileSystem::WriteHandle> handle = fs_.createTemporary(file_, temporary, error);
   if (!handle) return failed("creating the temporary file", error);
   const auto abandon = [&](const char* step, std::error_code stepError) {
     handle.reset();  // closes the descriptor before the file goes

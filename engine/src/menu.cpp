@@ -11,7 +11,7 @@ namespace kw {
 
 MenuItemImage::MenuItemImage(const std::string& normal, const std::string& selectedPic, const std::string& disabled,
                              Callback cb)
-    : normalName_(normal), callback_(std::move(cb)) {
+    : normalName_(normal), selectedName_(selectedPic), disabledName_(disabled), callback_(std::move(cb)) {
   setAnchorPoint({0.5f, 0.5f});
   normal_ = engine().textures().load(normal);
   if (!selectedPic.empty()) selectedTex_ = engine().textures().load(selectedPic);
@@ -42,10 +42,14 @@ bool MenuItemImage::hitTest(Vec2 world) const {
   return local.x >= 0 && local.y >= 0 && local.x <= s.width && local.y <= s.height;
 }
 
+MenuItemImage::Shown MenuItemImage::shown() const {
+  if (!enabled_ && disabled_) return {disabled_.get(), disabledName_};
+  if (selected_ && selectedTex_) return {selectedTex_.get(), selectedName_};
+  return {normal_.get(), normalName_};
+}
+
 void MenuItemImage::draw(DrawList& list, const Affine& world, unsigned char opacity, Color3B color) {
-  const Texture* tex = normal_.get();
-  if (!enabled_ && disabled_) tex = disabled_.get();
-  else if (selected_ && selectedTex_) tex = selectedTex_.get();
+  const Texture* tex = shown().texture;
   if (!tex) return;
   const Rect source{{0, 0}, {static_cast<float>(tex->width), static_cast<float>(tex->height)}};
   drawTexturedRect(list, *this, world, tex, source, false, {{0, 0}, contentSize()}, opacity, color, false, false);
@@ -53,7 +57,7 @@ void MenuItemImage::draw(DrawList& list, const Affine& world, unsigned char opac
 
 void MenuItemImage::describe(nlohmann::json& out) const {
   Node::describe(out);
-  out["texture"] = normalName_;
+  out["texture"] = shown().name;
   out["enabled"] = enabled_;
   out["touchEnabled"] = enabled_;
 }

@@ -1,21 +1,16 @@
-#include <stdlib.h>  // arc4random: glibc declares it here, not in <cstdlib>
+#include <random>
 
 #include "kw/services.h"
 
 namespace kw {
 namespace {
 
-class SystemRandom final : public RandomSource {
- public:
-  std::uint32_t next() override { return arc4random(); }
-};
-
 // PCG32 (XSH RR variant, M. O'Neill): tiny, well studied and fully specified, so a seed gives
 // the same sequence on every machine and compiler. The stream constant is the one of the
 // reference demo program, which lets tests check against its published output.
 class Pcg32 final : public RandomSource {
  public:
-  explicit Pcg32(std::uint64_t seed) : increment_((kStream << 1u) | 1u) {
+  explicit Pcg32(std::uint64_t seed, std::uint64_t stream = kStream) : increment_((stream << 1u) | 1u) {
     step();
     state_ += seed;
     step();
@@ -37,6 +32,24 @@ class Pcg32 final : public RandomSource {
 
   std::uint64_t state_ = 0;
   std::uint64_t increment_;
+};
+
+// The platform's entropy (std::random_device: getrandom or /dev/urandom on Linux) picks the
+// state and the stream of a PCG32, so every run plays differently without asking the system
+// for each value and without a C library function that older systems lack.
+class SystemRandom final : public RandomSource {
+ public:
+  SystemRandom() : generator_(fromEntropy()) {}
+  std::uint32_t next() override { return generator_.next(); }
+
+ private:
+  static Pcg32 fromEntropy() {
+    std::random_device entropy;
+    const auto draw64 = [&entropy] { return (std::uint64_t{entropy()} << 32u) | entropy(); };
+    const std::uint64_t seed = draw64();
+    return Pcg32(seed, draw64());
+  }
+  Pcg32 generator_;
 };
 
 }  // namespace

@@ -49,7 +49,11 @@ DesignResolution chooseDesignResolution(kw::Size frame) {
 
 AppShell::AppShell(Settings settings) : settings_(std::move(settings)) {
   runningShell = this;
-  if (!settings_.soundOn) GameManager::getInstance()->soundOn = 0;
+  if (!settings_.soundOn) {
+    GameManager* manager = GameManager::getInstance();
+    manager->soundOn = 0;
+    manager->musicOn = 0;
+  }
 }
 
 AppShell::~AppShell() {
@@ -77,6 +81,7 @@ bool AppShell::applicationDidFinishLaunching() {
   // The ad pace starts afresh with every run; the next counter step saves these.
   engine.store().setIntegerForKey(keys::kKidozCompleted, 0);
   engine.store().setIntegerForKey(keys::kKidozAborted, 0);
+  applyStoredSoundSwitches();
 
   const kw::Size frame = view.frameSize();
   engine.log().writef("iOS device screen res is %f x %f", static_cast<double>(frame.width),
@@ -87,6 +92,15 @@ bool AppShell::applicationDidFinishLaunching() {
   engine.files().setSearchPaths({"2x"});
   director.runWithScene(SplashScene::createScene());
   return true;
+}
+
+// A parent's "off" holds from one run to the next. The switches only ever silence here: the
+// manager starts with sound on, and a run started without sound stays without it.
+void AppShell::applyStoredSoundSwitches() {
+  const kw::KeyValueStore& store = kw::engine().store();
+  GameManager* manager = GameManager::getInstance();
+  if (store.getIntegerForKey(keys::kMusicSwitch, 1) == 0) manager->musicOn = 0;
+  if (store.getIntegerForKey(keys::kVoiceSwitch, 1) == 0) manager->soundOn = 0;
 }
 
 void AppShell::applicationDidEnterBackground() { kw::engine().director().stopAnimation(); }

@@ -44,6 +44,9 @@ class AppShell : public kw::Application {
   void incKidozCounterAbort();     // "kidozCounter-Aborted": 0, 1, 2, 3, 0, ...
 
  private:
+  // The parents' sound switches that were turned off stay off in this run.
+  void applyStoredSoundSwitches();
+
   Settings settings_;
 };
 

@@ -115,12 +115,12 @@ int GameManager::fn_miniGameObject() {
 }
 
 void GameManager::fn_bg_gameplay() {
-  if (soundOn != 1) return;
+  if (musicOn != 1) return;
   playMusic("audio/bg/bg_gameplay.mp3", 0.5f);
 }
 
 void GameManager::fn_bg_mainMenu() {
-  if (soundOn != 1) return;
+  if (musicOn != 1) return;
   playMusic("audio/bg/bg_mainMenu.mp3", 1.0f);
 }
 

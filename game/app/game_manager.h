@@ -17,14 +17,15 @@ class GameManager {
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
 
-  // The one manager; made on first use (category 0, soundOn 1) and kept to the end of the process.
+  // The one manager; made on first use (category 0, soundOn and musicOn 1) and kept to the end of the process.
   static GameManager* getInstance();
   // For tests only: throws the manager away so the next getInstance() makes a fresh one.
   // Pointers taken before the reset dangle afterwards.
   static void resetForTesting();
 
   std::int32_t category = 0;
-  std::int32_t soundOn = 1;
+  std::int32_t soundOn = 1;  // voices and effects
+  std::int32_t musicOn = 1;  // the background tunes; a switch of its own in the parents' corner
   std::int32_t questionObject = 0;
   float headerStripY = 0.0f;
   std::vector<std::int32_t> minigameVector;
@@ -38,8 +39,8 @@ class GameManager {
   bool fn_compare(int index);         // may the kind at index be played next?
   void fn_decideQuestions();          // appends eight distinct object numbers of the category
   int fn_miniGameObject();            // takes one object number out (0 when none is left)
-  void fn_bg_gameplay();              // gameplay music, when soundOn is 1
-  void fn_bg_mainMenu();              // main-menu music, when soundOn is 1
+  void fn_bg_gameplay();              // gameplay music, when musicOn is 1
+  void fn_bg_mainMenu();              // main-menu music, when musicOn is 1
 
  private:
   GameManager() = default;

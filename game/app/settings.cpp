@@ -1,7 +1,10 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+
+#include "app/more_apps_table.h"
 
 namespace kinderwink {
 
@@ -33,17 +36,27 @@ int moreAppRow(std::string_view name) {
 }  // namespace
 
 std::array<MoreAppsEntry, 10> Settings::defaultMoreApps() {
-  // Our own family of apps; row 4 is this one.
-  return {{{"Tiny Tunes Band", "TINY TUNES BAND"},
-           {"Puddle Jumpers", "PUDDLE JUMPERS"},
-           {"Letter Lanterns", "LETTER LANTERNS"},
-           {"Kinderwink", "KINDERWINK"},
-           {"Counting Critters", "COUNTING CRITTERS"},
-           {"Shape Safari", "SHAPE SAFARI"},
-           {"Bedtime Burrow", "BEDTIME BURROW"},
-           {"Little Painter", "LITTLE PAINTER"},
-           {"Bubble Bath Band", "BUBBLE BATH BAND"},
-           {"Picnic Puzzles", "PICNIC PUZZLES"}}};
+  // The banners and showcase pictures are drawn from the same table, so a row's picture and
+  // the title it logs and reports cannot drift apart. The asset tool refuses a table that does
+  // not hold rows 1 to 10 in order, so every row is filled here.
+  std::array<MoreAppsEntry, 10> apps;
+  std::string_view table = moreAppsTable();
+  while (!table.empty()) {
+    const std::size_t end = std::min(table.find('\n'), table.size());
+    std::string_view line = table.substr(0, end);
+    table.remove_prefix(std::min(end + 1, table.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) continue;
+    int row = 0;
+    const auto [rowEnd, ec] = std::from_chars(line.data(), line.data() + tab, row);
+    if (ec != std::errc{} || rowEnd != line.data() + tab || row < 1 || row > 10) continue;
+    std::string_view title = line.substr(tab + 1);
+    title = title.substr(0, title.find('\t'));
+    apps[static_cast<std::size_t>(row - 1)] = {std::string(title), inCapitals(title)};
+  }
+  return apps;
 }
 
 bool isSettingName(std::string_view name) {

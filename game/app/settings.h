@@ -24,7 +24,8 @@ struct Settings {
   std::string privacyPolicyUrl = "https://kinderwink.example/privacy-policy";
   // Opened by every download button of the more apps screen.
   std::string storesPageUrl = "https://kinderwink.example/apps";
-  // Rows 1 to 10 of the more apps screen; row 4 is this game.
+  // Rows 1 to 10 of the more apps screen, from the content's table of apps (the one the
+  // banners are drawn from); row 4 is this game.
   std::array<MoreAppsEntry, 10> moreApps = defaultMoreApps();
   // False starts the game manager with soundOn 0 (the driver's --sound-off).
   bool soundOn = true;

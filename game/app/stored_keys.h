@@ -6,5 +6,8 @@ namespace kinderwink::keys {
 inline constexpr const char* kKidozCompleted = "kidozCounter-Completed";
 inline constexpr const char* kKidozAborted = "kidozCounter-Aborted";
 inline constexpr const char* kRateCounter = "rateCounter";
+// The parents' sound switches: 1 (or no value) on, 0 off.
+inline constexpr const char* kMusicSwitch = "soundSwitch-Music";
+inline constexpr const char* kVoiceSwitch = "soundSwitch-VoiceAndEffects";
 
 }  // namespace kinderwink::keys

@@ -80,6 +80,10 @@ void CardGame::bn_card_tapped(kw::Button& sender) {
   auto shake = kw::sequence({kw::moveBy(kShakeStepSeconds, {+d, 0}), kw::moveBy(kShakeStepSeconds, {-d, 0}),
                              kw::moveBy(kShakeStepSeconds, {-d, 0}), kw::moveBy(kShakeStepSeconds, {+d, 0})});
   if (k == rightCard_) {
+    // Children double-tap: the right card answers once, or a second voice would cut the first
+    // and a second celebration would follow.
+    if (answered_) return;
+    answered_ = true;
     onRightCard(k);
   } else {
     onWrongCard(k, std::move(shake));
@@ -99,7 +103,7 @@ void CardGame::onRightCard(int k) {
       if (card.get() != &right) card->setOpacity(kDimmed);
   }
   // On the layer, so that the back key cancels it with the frame's other pending steps. The cards
-  // stay open until then: a tap in this half second is handled like any other.
+  // stay open until then: a tap in this half second on a wrong card is handled like any other.
   runAction(kw::sequence({kw::delay(kRightTapToCelebration), kw::callFunc([this] { fn_playWinAnimation(); })}));
 }
 

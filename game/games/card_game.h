@@ -58,6 +58,8 @@ class CardGame : public GameLayer {
   std::array<std::shared_ptr<kw::Sprite>, 4> pictures_;
   int rightCard_ = 0;
   std::array<std::shared_ptr<kw::Button>, 4> cards_;
+  // Set by the first tap on the right card; the game is answered from then on.
+  bool answered_ = false;
 
  private:
   void onRightCard(int k);

@@ -105,6 +105,14 @@ void GameLayer::onKeyPressed(int keyCode) {
   kw::engine().log().writef("Key with keycode %d pressed", keyCode);
   if (keyCode != kw::key::kBack) return;
   kw::engine().audio().playEffect(kBackClick, false, 1.0f, 0.0f, 1.0f);
+  if (kw::nodeAs<CategoryScene>(parent())) {
+    // The controller under this layer hears the same press next and leaves the playthrough: it
+    // counts the abandoned game and builds the one selection screen that is shown. A second one
+    // built here would be thrown away, having asked for its ad feed and perhaps an interstitial
+    // all the same. What is left to the layer is its own pending steps.
+    stopAllActions();
+    return;
+  }
   bn_back_tapped();
 }
 

@@ -68,7 +68,9 @@ class GameLayer : public kw::Layer {
   virtual void extraRemovalStep() {}
   // Calls the controller's hand-off operation for this game.
   virtual void handOff(CategoryScene& controller) = 0;
-  // Every key press: the diagnostic line, and for the back key the click and bn_back_tapped.
+  // Every key press: the diagnostic line, and for the back key the click and bn_back_tapped;
+  // inside the category controller, which leaves on the same press, only the layer's own
+  // pending steps are stopped.
   virtual void onKeyPressed(int keyCode);
 
   // The shared header: the title label at the header strip's height and the repeat button,

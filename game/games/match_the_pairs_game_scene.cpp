@@ -184,13 +184,20 @@ void MatchThePairsGameScene::turnOpen(int k) {
 void MatchThePairsGameScene::fn_openCard(int k) {
   kw::Sprite& face = *faces_[index(k)];
   face.setVisible(true);
-  if (category_ == kPlaces) face.setOpacity(0);
+  if (category_ == kPlaces) {
+    face.setOpacity(0);
+    // Past its half turn the back is seen from behind, mirrored, and with the face see-through
+    // it would show around the picture; it steps aside until the card turns back. The face does
+    // not pass opacity on here, so the picture stays whole.
+    cards_[index(k)]->setOpacity(0);
+  }
 }
 
 void MatchThePairsGameScene::fn_closeCard(kw::Sprite* face) {
   if (!face) return;
   face->setTexture(kFaceOpen);
   face->setVisible(false);
+  if (category_ == kPlaces && face->parent()) face->parent()->setOpacity(255);
 }
 
 void MatchThePairsGameScene::fn_matchCards() {
@@ -266,6 +273,8 @@ void MatchThePairsGameScene::startCelebration() {
 void MatchThePairsGameScene::extraRemovalStep() {
   if (category_ == kPlaces) {
     for (std::size_t i = 0; i < cards_.size(); ++i) {
+      // The final look shows the backs again, and their opacity reaches the faces and pictures.
+      cards_[i]->setOpacity(255);
       cards_[i]->setTexture(kCardPlaces);
       faces_[i]->setTexture(kCardPlaces);
       faces_[i]->setOpacity(255);

@@ -55,8 +55,23 @@ void OddOneOutGameScene::fn_addSpritesToCards() {
   for (auto& p : pictures_) p->setScale(scale);
 }
 
-// The controller fades the layer out; the pictures must fade with their cards.
-void OddOneOutGameScene::extraRemovalStep() { cascadeCardOpacity(); }
+// The controller fades the layer out; the pictures must fade with it.
+void OddOneOutGameScene::extraRemovalStep() {
+  cascadeCardOpacity();
+  if (category_ == kPlaces) movePicturesOntoTheLayer();
+}
+
+// PLACES cards stand at opacity 0, which their pictures would now take at once. On the layer,
+// where they stand, the pictures take the layer's fade and nothing else; the cards no longer move.
+void OddOneOutGameScene::movePicturesOntoTheLayer() {
+  for (int k = 1; k <= 4; ++k) {
+    kw::Sprite* p = picture(k);
+    if (!p || p->parent() != card(k)) continue;
+    const kw::Vec2 at = convertToNodeSpace(card(k)->convertToWorldSpace(p->position()));
+    p->setPosition(at);
+    addChild(pictures_[static_cast<std::size_t>(k - 1)], card(k)->localZOrder());
+  }
+}
 
 void OddOneOutGameScene::handOff(CategoryScene& controller) { controller.fn_removeOddoneOutGame(); }
 

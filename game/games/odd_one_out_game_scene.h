@@ -33,6 +33,8 @@ class OddOneOutGameScene : public CardGame {
   void handOff(CategoryScene& controller) override;
 
  private:
+  void movePicturesOntoTheLayer();
+
   int oddObject_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "menus/main_menu_scene.h"
 
+#include <algorithm>
+
 #include "app/app_shell.h"
 #include "app/game_manager.h"
 #include "app/host_activity_bridge.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr const char* kClick = "audio/button.mp3";
 
 void playClick() { kw::engine().audio().playEffect(kClick, false, 1.0f, 0.0f, 1.0f); }
+
+// The picture is drawn for the common screen shapes; on taller or wider ones it grows, keeping
+// its shape, until no edge of the screen is left bare.
+float coverScale(kw::Size picture, kw::Size visible) {
+  if (picture.width <= 0 || picture.height <= 0) return 1;
+  return std::max({1.0f, visible.width / picture.width, visible.height / picture.height});
+}
 }  // namespace
 
 std::shared_ptr<kw::Scene> MainMenuScene::createScene() {
@@ -39,6 +48,7 @@ bool MainMenuScene::init() {
 
   background = kw::Sprite::create("mainMenu/bg_mainMenu.png");
   background->setPosition(w / 2, h / 2);
+  background->setScale(coverScale(background->contentSize(), visibleSize));
   addChild(background, 1);
 
   playButton = kw::Button::create("mainMenu/bn_play.png", "mainMenu/bn_play.png");
@@ -119,9 +129,11 @@ void MainMenuScene::onKeyPressed(int keyCode) {
   kw::engine().log().writef("Key with keycode %d pressed", keyCode);
   if (keyCode != kw::key::kBack) return;
   playClick();
-  kw::engine().director().end();
-  // The menu reacts to nothing more from here on.
-  onExit();
+  kw::Director& director = kw::engine().director();
+  director.end();
+  // The menu reacts to nothing more once the game is ending; a platform that first asks a
+  // grown-up keeps the game running, and then the menu stays as it was.
+  if (director.hasEnded()) onExit();
 }
 
 }  // namespace kinderwink

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "kw/actions.h"
@@ -13,6 +14,30 @@ constexpr const char* kLockFont = "fonts/MYRIADPRO-BOLD.ttf";
 constexpr kw::Color3B kLockTextColor{102, 102, 102};
 constexpr kw::Color3B kCornerFade{32, 199, 100};
 constexpr int kCheckActionTag = 2201;
+// Kept clear between a shrunk panel and the edges of the screen.
+constexpr float kPanelMargin = 10;
+
+float shakeDistance(kw::Size panel) { return 0.05f * panel.width; }
+
+// Whole size where the panel fits the visible area with its margin; shrunk, keeping its shape,
+// on screens too short or too narrow for it.
+float panelScale(kw::Size visible, kw::Size panel) {
+  if (panel.width <= 0 || panel.height <= 0) return 1;
+  const float fitWidth = (visible.width - 2 * kPanelMargin) / panel.width;
+  const float fitHeight = (visible.height - 2 * kPanelMargin) / panel.height;
+  return std::clamp(std::min(fitWidth, fitHeight), 0.01f, 1.0f);
+}
+
+// Twice the picture, or more where that would leave an edge of the screen uncovered. It reaches
+// past every edge by at least the distance the lock shakes sideways, so that no edge is bare
+// while it moves, and so that the menu's buttons in the corners, which stand a little past the
+// edges, are covered whole.
+float backdropScale(kw::Size visible, kw::Size picture, float reach) {
+  if (picture.width <= 0 || picture.height <= 0) return 2;
+  return std::max({2.0f, (visible.width + 2 * reach) / picture.width, (visible.height + 2 * reach) / picture.height});
+}
+
+kw::Size scaled(kw::Size size, float scale) { return {scale * size.width, scale * size.height}; }
 }  // namespace
 
 const char* MainMenuScene::digitWord(int digit) {
@@ -27,22 +52,31 @@ void MainMenuScene::addParentLock() {
   addChild(lockMenu, 10);
   lockMenu->setVisible(false);
 
+  // The backdrop takes every touch around the panel, so it must reach every edge of the screen.
   lockBackdrop = kw::MenuItemImage::create("0_childLock/base/bg_black.png", "0_childLock/base/bg_black.png",
                                            [this](kw::MenuItemImage&) { bn_close_tapped(); });
   lockBackdrop->setPosition(W / 2, H / 2);
-  lockBackdrop->setScale(2.0f);
   lockMenu->addChild(lockBackdrop);
 
   lockBase = kw::MenuItemImage::create("0_childLock/base/base_blue.png", "0_childLock/base/base_blue.png",
                                        [this](kw::MenuItemImage&) { bn_base_tapped(); });
   lockBase->setPosition(W / 2, H / 2);
   lockMenu->addChild(lockBase);
-  const kw::Size panel = lockBase->contentSize();
+  lockBackdrop->setScale(backdropScale(visibleSize, lockBackdrop->contentSize(), shakeDistance(lockBase->contentSize())));
+
+  // Everything on the panel shrinks with it; the sizes below are the sizes shown.
+  const float scale = panelScale(visibleSize, lockBase->contentSize());
+  lockBase->setScale(scale);
+  const kw::Size panel = scaled(lockBase->contentSize(), scale);
 
   lockClose = kw::MenuItemImage::create("0_childLock/bn_close/bn_close_0.png", "0_childLock/bn_close/bn_close_1.png",
                                         [this](kw::MenuItemImage&) { bn_close_tapped(); });
-  const kw::Size close = lockClose->contentSize();
-  lockClose->setPosition(W / 2 + panel.width / 2 - 0.12f * close.width, H / 2 + panel.height / 2 - close.height / 7.5f);
+  lockClose->setScale(scale);
+  const kw::Size close = scaled(lockClose->contentSize(), scale);
+  // It stands out over the panel's corner; where that corner is near the edge of the screen it
+  // comes in over the panel, so that the whole button can be seen and touched.
+  lockClose->setPosition(std::min(W / 2 + panel.width / 2 - 0.12f * close.width, W - close.width / 2),
+                         std::min(H / 2 + panel.height / 2 - close.height / 7.5f, H - close.height / 2));
   lockMenu->addChild(lockClose);
 
   for (int digit = 1; digit <= 9; ++digit) {
@@ -51,9 +85,10 @@ void MainMenuScene::addParentLock() {
     std::snprintf(selected, sizeof selected, "0_childLock/bn_blue/bn_blue_%d_1.png", digit);
     auto key = kw::MenuItemImage::create(normal, selected, [this](kw::MenuItemImage& s) { bn_x_tapped(s); });
     key->setTag(digit);
+    key->setScale(scale);
     digitButtons[static_cast<std::size_t>(digit - 1)] = key;
   }
-  const kw::Size k = digitButtons[0]->contentSize();
+  const kw::Size k = scaled(digitButtons[0]->contentSize(), scale);
   const float columns[3] = {W / 2 - 1.3f * k.width, W / 2, W / 2 + 1.3f * k.width};
   const float row1 = H / 2 - 0.2f * k.height, row2 = H / 2 - 1.5f * k.height, row3 = row2 - 1.3f * k.height;
   const float rows[3] = {row1, row2, row3};
@@ -64,14 +99,17 @@ void MainMenuScene::addParentLock() {
 
   for (std::size_t i = 0; i < 3; ++i) {
     entryBoxes[i] = kw::MenuItemImage::create("0_childLock/bn_blue/bn_blue_0.png", "0_childLock/bn_blue/bn_blue_0.png");
+    entryBoxes[i]->setScale(scale);
     entryBoxes[i]->setPosition(columns[i], H / 2 + 0.9f * k.height);
     entryBoxes[i]->setEnabled(false);
     lockMenu->addChild(entryBoxes[i]);
   }
 
+  // The labels are placed in their parents' own (unscaled) sizes.
+  const kw::Size base = lockBase->contentSize();
   instructionLabel = kw::Label::createWithTTF("ONE, TWO, THREE", kLockFont, W / 1920 * 55);
   instructionLabel->setColor(kLockTextColor);
-  instructionLabel->setPosition(panel.width / 2, 0.74f * panel.height);
+  instructionLabel->setPosition(base.width / 2, 0.74f * base.height);
   lockBase->addChild(instructionLabel);
 
   for (std::size_t i = 0; i < 3; ++i) {
@@ -133,7 +171,7 @@ void MainMenuScene::fn_checkInput() {
     if (target) kw::engine().director().replaceScene(target, {1.0f, kCornerFade});
     return;
   }
-  const float d = 0.05f * lockBase->contentSize().width;
+  const float d = shakeDistance(lockBase->contentSize());
   lockMenu->runAction(kw::sequence({kw::moveBy(0.05f, {d, 0}), kw::moveBy(0.05f, {-d, 0}), kw::moveBy(0.05f, {-d, 0}),
                                     kw::moveBy(0.05f, {d, 0}), kw::callFunc([this] { fn_hideLockScreen(); })}));
 }

@@ -110,6 +110,9 @@ bool FocusAreasScene::init() {
     highlights[i] = highlight;
   }
 
+  soundSwitches = std::make_unique<SoundSwitches>(visible);
+  addChild(soundSwitches->menu(), 10);
+
   fn_checkRateSystem();
 
   auto keys = kw::KeyboardListener::create();

@@ -7,12 +7,14 @@
 #include "kw/menu.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
+#include "parents/sound_switches.h"
 
 namespace kinderwink {
 
 // The parents' corner screen on the six areas the game focuses on: a tap on an area shows its
 // background and moves the highlight to it. The corner items open the privacy policy, lead to
-// the more apps screen and close back to the main menu; the back key closes too.
+// the more apps screen and close back to the main menu; the back key closes too. Two switches
+// in the upper left corner turn the music and the voices with the effects off and on.
 class FocusAreasScene : public kw::Layer {
  public:
   static constexpr int kAreas = 6;
@@ -48,6 +50,8 @@ class FocusAreasScene : public kw::Layer {
   std::shared_ptr<kw::Menu> focusMenu;
   std::array<std::shared_ptr<kw::MenuItemImage>, kAreas> focusAreaItems;
   std::array<std::shared_ptr<kw::Sprite>, kAreas> highlights;
+  // The parents' music and voice switches, in the upper left corner.
+  std::unique_ptr<SoundSwitches> soundSwitches;
 
  private:
   void onKeyPressed(int keyCode);

@@ -1,5 +1,7 @@
-// Draws the program's icon (a winking sun on a sky-blue tile) as PNG files, one per size:
-//   kinderwink_icon OUTDIR SIZE...   writes OUTDIR/kinderwink-SIZE.png
+// Draws the program's icon (a winking sun on a sky-blue tile) as PNG files, one per size, and
+// as a scalable SVG for the word "svg":
+//   kinderwink_icon OUTDIR SIZE|svg...   writes OUTDIR/kinderwink-SIZE.png, OUTDIR/kinderwink.svg
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -64,15 +66,35 @@ void drawIcon(cairo_t* cr, int size) {
   cairo_fill(cr);
 }
 
+// The same drawing as vectors, on its 256-unit canvas.
+bool writeSvg(const std::string& path) {
+  cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), 256, 256);
+  cairo_t* cr = cairo_create(surface);
+  drawIcon(cr, 256);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s OUTDIR SIZE...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTDIR SIZE|svg...\n", argv[0]);
     return 2;
   }
   int status = 0;
   for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "svg") {
+      const std::string path = std::string(argv[1]) + "/kinderwink.svg";
+      if (!writeSvg(path)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+        status = 1;
+      }
+      continue;
+    }
     const int size = std::atoi(argv[i]);
     if (size < 16 || size > 1024) {
       std::fprintf(stderr, "%s: a size from 16 to 1024, not '%s'\n", argv[0], argv[i]);

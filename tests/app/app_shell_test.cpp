@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/app_shell.h"
+#include "app/game_manager.h"
 #include "app/stored_keys.h"
 #include "app_fixture.h"
 #include "menus/main_menu_scene.h"
@@ -99,10 +102,32 @@ TEST_F(AppShellLaunch, SoundOffSettingStartsTheGameManagerSilent) {
   settings.soundOn = false;
   launch({1280, 720}, settings);
   EXPECT_EQ(manager().soundOn, 0);
+  EXPECT_EQ(manager().musicOn, 0);
   EXPECT_EQ(AppShell::getDelegate()->settings().hostClassPath, "org/kinderwink/app/AppActivity");
 
   apptest::AppTest::launch();
   EXPECT_EQ(manager().soundOn, 0) << "a later application object leaves the flag alone";
+}
+
+// A new process on a device whose store holds the parents' switches as a previous run left them.
+TEST_F(AppShellLaunch, StoredSoundSwitchesThatAreOffSilenceTheNextLaunch) {
+  struct Row {
+    std::optional<int> music, voices;
+    int musicOn, soundOn;
+  };
+  const std::vector<Row> rows{{std::nullopt, std::nullopt, 1, 1}, {0, std::nullopt, 0, 1}, {std::nullopt, 0, 1, 0},
+                              {0, 0, 0, 0},                       {1, 1, 1, 1}};
+  for (const Row& row : rows) {
+    apptest::TemporaryFolder data;
+    launch({1280, 720}, {}, data.path());
+    if (row.music) engine().store().setIntegerForKey("soundSwitch-Music", *row.music);
+    if (row.voices) engine().store().setIntegerForKey("soundSwitch-VoiceAndEffects", *row.voices);
+    ASSERT_TRUE(engine().store().flush());
+    kinderwink::GameManager::resetForTesting();
+    launch({1280, 720}, {}, data.path());
+    EXPECT_EQ(manager().musicOn, row.musicOn) << "music " << row.music.value_or(-1);
+    EXPECT_EQ(manager().soundOn, row.soundOn) << "voices " << row.voices.value_or(-1);
+  }
 }
 
 struct ResolutionRow {

@@ -51,6 +51,7 @@ TEST_F(GameManagerTest, IsMadeOnFirstUseWithItsStartingValues) {
   EXPECT_EQ(GameManager::getInstance(), m);
   EXPECT_EQ(m->category, 0);
   EXPECT_EQ(m->soundOn, 1);
+  EXPECT_EQ(m->musicOn, 1);
   EXPECT_EQ(m->questionObject, 0);
   EXPECT_EQ(m->headerStripY, 0.0f);
   EXPECT_TRUE(m->minigameVector.empty());
@@ -234,7 +235,7 @@ TEST_F(GameManagerTest, MiniGameObjectTakesOneOutAndAnswersZeroWhenNoneIsLeft) {
   EXPECT_EQ(logLines("fn_miniGameObject").size(), 1u);
 }
 
-TEST_F(GameManagerTest, MusicOperationsMakeTheExactAudioCallsOnlyWhileSoundIsOn) {
+TEST_F(GameManagerTest, MusicOperationsMakeTheExactAudioCallsOnlyWhileMusicIsOn) {
   struct Case {
     void (GameManager::*op)();
     const char* tune;
@@ -244,17 +245,22 @@ TEST_F(GameManagerTest, MusicOperationsMakeTheExactAudioCallsOnlyWhileSoundIsOn)
                                 {&GameManager::fn_bg_mainMenu, "audio/bg/bg_mainMenu.mp3", 1.0}};
   GameManager& m = manager();
   for (const Case& c : cases) {
-    m.soundOn = 1;
-    (m.*c.op)();
     const std::vector<json> expected{{{"kind", "audio"}, {"op", "stopMusic"}, {"release", false}},
                                      {{"kind", "audio"}, {"op", "preloadMusic"}, {"path", c.tune}},
                                      {{"kind", "audio"}, {"op", "music"}, {"path", c.tune}, {"loop", true}},
                                      {{"kind", "audio"}, {"op", "musicVolume"}, {"volume", c.volume}}};
-    EXPECT_EQ(take("audio"), expected) << c.tune;
-    for (const int off : {0, 2, -1}) {
-      m.soundOn = off;
+    // The voices' switch leaves the music to its own.
+    for (const int voices : {1, 0}) {
+      m.musicOn = 1;
+      m.soundOn = voices;
       (m.*c.op)();
-      EXPECT_TRUE(take("audio").empty()) << c.tune << " with soundOn " << off;
+      EXPECT_EQ(take("audio"), expected) << c.tune << " with soundOn " << voices;
+    }
+    for (const int off : {0, 2, -1}) {
+      m.musicOn = off;
+      m.soundOn = 1;
+      (m.*c.op)();
+      EXPECT_TRUE(take("audio").empty()) << c.tune << " with musicOn " << off;
     }
   }
 }

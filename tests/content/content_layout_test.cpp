@@ -102,9 +102,9 @@ TEST_F(Layout, CardsOfBigSmallAndOddOneOutFitWithoutOverlap) {
     EXPECT_FALSE(a.overlaps(stripBox())) << "card " << i + 1 << " under the header";
     for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(a.overlaps(Box::at(W / 2 + xs[j] * bgW, H / 2 + ys[j] * bgH, card, 1.0)));
   }
-  // The drawing fills 88 % of the picture; at 0.5 it must fit the card.
-  EXPECT_LE(pic.w * 0.5 * 0.88, card.w);
-  EXPECT_LE(pic.h * 0.5 * 0.88, card.h);
+  // A big picture (0.5) stays inside its card, its transparent margin included.
+  EXPECT_LE(pic.w * 0.5, card.w);
+  EXPECT_LE(pic.h * 0.5, card.h);
 }
 
 TEST_F(Layout, MatchCardsFitWithoutOverlap) {

@@ -62,4 +62,35 @@ TEST(DriverCommand, RefusesCoordinatesBeyondTheFloatRange) {
   EXPECT_FLOAT_EQ(taken<command::Tap>(R"({"cmd":"tap","x":3e38,"y":1})").at.x, 3e38f);
 }
 
+// What a line holds before it is read at all: a NUL (which once ended the line early or cut a
+// path short), more than a megabyte, brackets nested deeper than any command.
+TEST(DriverCommand, RefusesNulsOverlongLinesAndDeepNesting) {
+  const struct {
+    std::string line;
+    const char* says;
+  } cases[] = {
+      {std::string("{\"cmd\":\"quit\"}\0junk", 19), "NUL"},
+      {R"({"cmd":"screenshot","path":"shot.png\u0000.txt"})", "'path' must not hold a NUL"},
+      {R"({"cmd":"quit\u0000"})", "'cmd' must not hold a NUL"},
+      {R"({"cmd":"touch","phase":"began\u0000","x":1,"y":1})", "NUL"},
+      {R"({"cmd":"tap","x":1,"y":1,"note":")" + std::string(kw::headless::kMaxDriverLineBytes, 'n') + "\"}",
+       "at most 1048576 bytes"},
+      {std::string(100000, '['), "levels deep"},
+      {R"({"cmd":"tap","x":)" + std::string(40, '[') + std::string(40, ']') + "}", "levels deep"},
+  };
+  for (const auto& c : cases) EXPECT_THAT(refusal(c.line).message, HasSubstr(c.says)) << c.line.substr(0, 80);
+  EXPECT_EQ(taken<command::Random>(R"({"cmd":"random","values":[1,2,3]})").values.size(), 3u) << "a list still reads";
+}
+
+TEST(DriverCommand, EchoesAtMostAFewHundredBytesOfWhatItRefuses) {
+  const std::string longName(50000, 'x');
+  for (const std::string& line : {R"({"cmd":")" + longName + R"("})", "nonsense " + longName,
+                                  R"({"cmd":")" + std::string(300, 'y') + "\u00e9\u00e9\u00e9" + R"("})"}) {
+    const std::string message = refusal(line).message;
+    EXPECT_LT(message.size(), 300u);
+    EXPECT_THAT(message, HasSubstr("..."));
+  }
+  EXPECT_EQ(refusal(R"({"cmd":"fly"})").message, "unknown command 'fly'") << "a short name comes back whole";
+}
+
 }  // namespace

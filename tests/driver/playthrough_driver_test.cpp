@@ -223,6 +223,41 @@ class DriverPlaythroughTest : public ::testing::Test {
   bool soundOn = true;
 };
 
+// The back key in a game, three times over: each press leaves once (one strip built, so one
+// view and one ad feed; the abort counted once). The third abandoned game brings the count to
+// 3, and the strip that then opens shows the interstitial and starts the count again.
+TEST_F(DriverPlaythroughTest, EachBackPressInAGameBuildsOneStripAndCountsOneAbort) {
+  openStrip();
+  for (int press = 1; press <= 3 && !HasFatalFailure(); ++press) {
+    SCOPED_TRACE("press " + std::to_string(press));
+    player.tap(shownButton(1));
+    ASSERT_FALSE(player.waitForScreenView(3.0).empty()) << "no game came";
+    player.advance(0.6);
+    player.takeEvents();
+    player.send({{"cmd", "key"}, {"code", 6}});
+    player.advance(1.5);
+    ASSERT_EQ(player.tree().layerType(), "SelectionScreen");
+    const auto events = player.takeEvents();
+    EXPECT_EQ(screenViews(events, 0), std::vector<std::string>{"SCREEN: Selection"});
+    int feeds = 0, interstitials = 0, interstitialsBeforeTheView = 0;
+    bool viewed = false;
+    for (const json& e : events) {
+      viewed = viewed || e.value("name", "") == "SCREEN: Selection";
+      if (e.value("kind", "") != "host") continue;
+      feeds += e["method"] == "showKidozFeed" ? 1 : 0;
+      if (e["method"] == "showKidozInterstitial") {
+        ++interstitials;
+        interstitialsBeforeTheView += viewed ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(feeds, 1);
+    EXPECT_EQ(interstitials, press == 3 ? 1 : 0);
+    EXPECT_EQ(interstitialsBeforeTheView, 0);
+    EXPECT_EQ(player.send({{"cmd", "store"}})["values"].value("kidozCounter-Aborted", -1), press % 3);
+  }
+  EXPECT_EQ(player.errors(), std::vector<std::string>{});
+}
+
 // Four categories in a row on one screen and one seed.
 struct Run {
   int first;

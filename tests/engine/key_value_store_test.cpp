@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <fstream>
@@ -77,18 +80,27 @@ class FakeDisk final : public kw::FileSystem {
     return found == entries_.end() ? std::nullopt : std::optional(found->second->data);
   }
 
-  std::optional<std::string> read(const fs::path& file, std::error_code& error) override {
+  std::optional<std::string> read(const fs::path& file, std::size_t, std::error_code& error) override {
     const auto found = entries_.find(file);
     error = found == entries_.end() ? std::make_error_code(std::errc::no_such_file_or_directory) : readError;
     return found == entries_.end() || error ? std::nullopt : std::optional(found->second->data);
   }
 
-  std::unique_ptr<WriteHandle> create(const fs::path& file, std::error_code& error) override {
+  std::unique_ptr<WriteHandle> createTemporary(const fs::path& beside, fs::path& created,
+                                               std::error_code& error) override {
     error = enter("create");
     if (error) return nullptr;
+    created = beside.string() + ".tmp-" + std::to_string(++temporaries_);
     auto inode = std::make_shared<Inode>();
-    change(file, inode);
+    change(created, inode);
     return std::make_unique<Handle>(*this, inode);
+  }
+  void removeStaleTemporaries(const fs::path&) override {}
+
+  std::vector<fs::path> names() const {
+    std::vector<fs::path> result;
+    for (const auto& entry : entries_) result.push_back(entry.first);
+    return result;
   }
 
   std::error_code rename(const fs::path& from, const fs::path& to) override {
@@ -168,6 +180,7 @@ class FakeDisk final : public kw::FileSystem {
   Entries durable_;
   std::vector<FolderChange> pending_;
   bool crashed_ = false;
+  int temporaries_ = 0;
 };
 
 const fs::path kFile = "/data/kinderwink/store.json";
@@ -205,7 +218,7 @@ TEST_F(KeyValueStoreOnFakeDisk, SavesInTheOneSafeOrder) {
   EXPECT_TRUE(store.flush());
   EXPECT_EQ(disk_.steps, kSaveSteps);
   EXPECT_EQ(disk_.syncedFolder, kFile.parent_path());
-  EXPECT_FALSE(disk_.contents(kFile.string() + ".tmp"));
+  EXPECT_THAT(disk_.names(), ElementsAre(kFile)) << "the temporary file became the store";
   EXPECT_EQ(reloaded("rateCounter"), 2);
 }
 
@@ -259,7 +272,7 @@ TEST_P(KeyValueStoreFullDisk, KeepsTheOldFileAndTheValuesAndCanRetry) {
   EXPECT_EQ(store.getIntegerForKey("rateCounter"), 2);
   if (GetParam() != "syncDirectory") {
     EXPECT_EQ(disk_.contents(kFile), oldContents_);
-    EXPECT_FALSE(disk_.contents(kFile.string() + ".tmp")) << "the temporary file is cleaned up";
+    EXPECT_THAT(disk_.names(), ElementsAre(kFile)) << "the temporary file is cleaned up";
   }
   EXPECT_THAT(log_.lines, ElementsAre(AllOf(HasSubstr(kFile.string()), HasSubstr("No space left on device"))));
 
@@ -398,5 +411,151 @@ INSTANTIATE_TEST_SUITE_P(
                     Corruption{"tooBig", R"({"format":1,"values":{"a":2147483648}})"},
                     Corruption{"tooSmall", R"({"format":1,"values":{"a":-2147483649}})"}),
     [](const testing::TestParamInfo<Corruption>& row) { return std::string(row.param.label); });
+
+// --- what else may stand in the data folder
+
+// A planted name must not be written through, and must not stop the saves.
+struct Planted {
+  const char* label;
+  void (*plant)(const fs::path& name, const fs::path& outside);
+  friend void PrintTo(const Planted& p, std::ostream* out) { *out << p.label; }
+};
+
+class KeyValueStorePlanted : public KeyValueStoreOnDisk, public testing::WithParamInterface<Planted> {};
+
+TEST_P(KeyValueStorePlanted, AtTheTemporaryNameIsNeitherFollowedNorInTheWay) {
+  fs::create_directories(file_.parent_path());
+  const fs::path outside = folder_ / "outside.txt";
+  put(outside, "a file of the user's");
+  const fs::path oldTemporary = file_.string() + ".tmp";
+  GetParam().plant(oldTemporary, outside);
+  {
+    kw::KeyValueStore store(*disk_, file_, log_);
+    for (int value = 1; value <= 3; ++value) {
+      store.setIntegerForKey("rateCounter", value);
+      EXPECT_TRUE(store.flush()) << "save " << value;
+    }
+  }
+  EXPECT_EQ(slurp(outside), "a file of the user's");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_))) << "the store is a file of its own";
+  EXPECT_TRUE(fs::exists(fs::symlink_status(oldTemporary))) << "what was planted is left where it was";
+  EXPECT_EQ(kw::KeyValueStore(*disk_, file_, log_).getIntegerForKey("rateCounter"), 3);
+  EXPECT_THAT(log_.lines, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyValueStore, KeyValueStorePlanted,
+    testing::Values(Planted{"linkToAFileOutside", [](const fs::path& name,
+                                                     const fs::path& outside) { fs::create_symlink(outside, name); }},
+                    Planted{"linkToNowhere", [](const fs::path& name,
+                                                const fs::path& outside) { fs::create_symlink(outside.string() + ".none", name); }},
+                    Planted{"folder", [](const fs::path& name, const fs::path&) { fs::create_directory(name); }},
+                    Planted{"folderWithAFile",
+                            [](const fs::path& name, const fs::path&) {
+                              fs::create_directory(name);
+                              std::ofstream(name / "inside") << "x";
+                            }}),
+    [](const testing::TestParamInfo<Planted>& row) { return std::string(row.param.label); });
+
+// Ends the test process if the case does not finish in time: a store that waits on what it
+// opens must fail here, not block the suite.
+struct Deadline {
+  explicit Deadline(unsigned seconds) { alarm(seconds); }
+  ~Deadline() { alarm(0); }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+};
+
+struct SpecialFile {
+  const char* label;
+  void (*make)(const fs::path& name, const fs::path& outside);
+  const char* why;
+  friend void PrintTo(const SpecialFile& p, std::ostream* out) { *out << p.label; }
+};
+
+class KeyValueStoreSpecialFile : public KeyValueStoreOnDisk, public testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(KeyValueStoreSpecialFile, IsSetAsideAtOnceWithoutBeingReadThrough) {
+  const Deadline deadline(20);
+  fs::create_directories(file_.parent_path());
+  const fs::path outside = folder_ / "outside.json";
+  put(outside, R"({"format":1,"values":{"rateCounter":2}})");
+  GetParam().make(file_, outside);
+  const auto kind = fs::symlink_status(file_).type();
+  {
+    kw::KeyValueStore store(*disk_, file_, log_);
+    EXPECT_TRUE(store.values().empty());
+    const fs::path aside = file_.string() + ".corrupt-1";
+    EXPECT_EQ(fs::symlink_status(aside).type(), kind) << "set aside as it was";
+    EXPECT_THAT(log_.lines, ElementsAre(AllOf(HasSubstr(file_.string()), HasSubstr(GetParam().why),
+                                              HasSubstr("corrupt-1"))));
+    store.setIntegerForKey("rateCounter", 5);
+    ASSERT_TRUE(store.flush());
+  }
+  EXPECT_EQ(slurp(outside), R"({"format":1,"values":{"rateCounter":2}})");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+  EXPECT_EQ(kw::KeyValueStore(*disk_, file_, log_).getIntegerForKey("rateCounter"), 5);
+  EXPECT_EQ(log_.lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyValueStore, KeyValueStoreSpecialFile,
+    testing::Values(
+        SpecialFile{"fifo", [](const fs::path& name, const fs::path&) { ASSERT_EQ(mkfifo(name.c_str(), 0644), 0); },
+                    "not a regular file"},
+        SpecialFile{"linkToDevZero", [](const fs::path& name, const fs::path&) { fs::create_symlink("/dev/zero", name); },
+                    "not a regular file"},
+        SpecialFile{"linkToAStoreOutside",
+                    [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); },
+                    "not a regular file"},
+        SpecialFile{"folder", [](const fs::path& name, const fs::path&) { fs::create_directory(name); },
+                    "not a regular file"},
+        SpecialFile{"tooLarge",
+                    [](const fs::path& name, const fs::path&) {
+                      // A valid store, but padded far beyond anything the game writes.
+                      std::ofstream(name) << R"({"format":1,"values":{"rateCounter":2}})" << std::string(70000, ' ');
+                    },
+                    "larger than 64 KB"}),
+    [](const testing::TestParamInfo<SpecialFile>& row) { return std::string(row.param.label); });
+
+// A process that is gone, for names that say which process wrote them.
+pid_t deadProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(KeyValueStoreOnDisk, OpeningRemovesOnlyTheTemporariesOfSavesThatCannotFinish) {
+  const std::string base = file_.string();
+  const std::string dead = std::to_string(deadProcess());
+  const std::string alive = std::to_string(getpid());
+  const std::vector<std::string> removed{base + ".tmp-" + dead + "-aB3dE9", base + ".tmp-" + alive + "-old000"};
+  const std::vector<std::string> kept{
+      base + ".tmp-" + alive + "-aB3dE9",   // a save under way in a running process
+      base + ".tmp",                        // not a name of ours
+      base + ".tmp-" + dead + "-short",     // nor these
+      base + ".tmp-" + dead + "-aB3dE9x",
+      base + ".tmp-x" + dead + "-aB3dE9",
+      file_.parent_path().string() + "/other.json.tmp-" + dead + "-aB3dE9",
+  };
+  for (const auto& name : removed) put(name, "left by a crash");
+  for (const auto& name : kept) put(name, "not ours to remove");
+  // Its writer's id may have been given to another process since: an hour is far longer than
+  // any save.
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(removed[1], longAgo);
+  const std::string folderOfThatName = base + ".tmp-" + dead + "-Folder";
+  fs::create_directory(folderOfThatName);
+  const std::string linkOfThatName = base + ".tmp-" + dead + "-Linked";
+  fs::create_symlink(folder_ / "elsewhere", linkOfThatName);
+
+  const kw::KeyValueStore store(*disk_, file_, log_);
+  for (const auto& name : removed) EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+  EXPECT_TRUE(fs::is_directory(folderOfThatName));
+  EXPECT_TRUE(fs::is_symlink(linkOfThatName));
+  EXPECT_THAT(log_.lines, IsEmpty());
+}
 
 }  // namespace

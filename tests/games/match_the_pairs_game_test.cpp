@@ -9,6 +9,7 @@
 #include "games/match_the_pairs_game_scene.h"
 #include "games/question_game_scene.h"
 #include "kw/event_listeners.h"
+#include "kw/sdl/offscreen_frame.h"
 #include "play/category_scene.h"
 
 namespace {
@@ -495,6 +496,7 @@ TEST_F(MatchThePairsTest, TheThirdPairCelebratesAndHandsTheLayerToTheController)
         EXPECT_EQ(game->card(k)->pictureName(), "common/card.png");
         EXPECT_EQ(game->face(k)->pictureName(), "common/card.png");
         EXPECT_EQ(game->face(k)->opacity(), 255);
+        EXPECT_EQ(game->card(k)->opacity(), 255) << "the final look shows the backs";
         EXPECT_TRUE(game->face(k)->isCascadeOpacityEnabled());
         EXPECT_TRUE(game->pictureOn(k)->isCascadeOpacityEnabled());
       } else {
@@ -512,6 +514,71 @@ TEST_F(MatchThePairsTest, TheThirdPairCelebratesAndHandsTheLayerToTheController)
     ASSERT_TRUE(question);
     EXPECT_EQ(question->parent(), c);
   }
+}
+
+// Pixels of two frames of the same size that differ by more than blending and rounding could.
+int differingPixels(const kw::Image& a, const kw::Image& b) {
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < std::min(a.rgba.size(), b.rgba.size()); i += 4) {
+    bool differs = false;
+    for (std::size_t c = 0; c < 3; ++c) differs = differs || std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])) > 3;
+    n += differs;
+  }
+  return n;
+}
+
+TEST_F(MatchThePairsTest, InPlacesAnOpenOrFoundCardShowsOnlyItsPicture) {
+  auto game = startInController(9);  // pairs on cards 1 + 2, 3 + 4, 5 + 6
+  ASSERT_TRUE(game);
+  runtime->advance(1);
+  kw::sdl::FrameCapture capture;
+  auto shot = [&] {
+    kw::sdl::OffscreenFrame* frame = capture.render(engine());
+    if (!frame) throw std::runtime_error("no frame to draw");
+    return frame->image();
+  };
+  // What card k draws over the screen, its picture left out: the frame with the picture hidden
+  // against the frame without the card at all. And what its picture draws.
+  struct Drawn {
+    int besidesPicture, picture;
+  };
+  auto drawnBy = [&](int k) {
+    kw::Sprite& card = *game->card(k);
+    kw::Sprite& picture = *game->pictureOn(k);
+    const auto whole = shot();
+    picture.setVisible(false);
+    const auto withoutPicture = shot();
+    card.setVisible(false);
+    const auto withoutCard = shot();
+    card.setVisible(true);
+    picture.setVisible(true);
+    return Drawn{differingPixels(*withoutPicture, *withoutCard), differingPixels(*whole, *withoutCard)};
+  };
+  constexpr int kWholeBack = 20000;  // a card is about 270 x 240 points, 1.2 pixels a point
+
+  EXPECT_GT(drawnBy(1).besidesPicture, kWholeBack) << "face down, the back shows";
+
+  tapCard(*game, 1);
+  runtime->advance(0.5 + kSlack);
+  Drawn open = drawnBy(1);
+  EXPECT_EQ(open.besidesPicture, 0) << "an open card shows its picture and nothing of its back";
+  EXPECT_GT(open.picture, 0);
+
+  tapCard(*game, 2);
+  runtime->advance(1.0 + kSlack);
+  ASSERT_TRUE(game->isMatched(1) && game->isMatched(2));
+  for (int k : {1, 2}) {
+    SCOPED_TRACE("found card " + std::to_string(k));
+    Drawn found = drawnBy(k);
+    EXPECT_EQ(found.besidesPicture, 0);
+    EXPECT_GT(found.picture, 0);
+  }
+
+  playAttempt(*game, 3, 5);
+  ASSERT_FALSE(game->isOpen(3) || game->isMatched(3));
+  EXPECT_GT(drawnBy(3).besidesPicture, kWholeBack) << "turned back after a wrong pair, the back shows again";
 }
 
 TEST_F(MatchThePairsTest, OnceCompletedOnlyTheControllerHearsTheBackKey) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -220,7 +221,7 @@ TEST_F(OddOneOutGameTest, PlacesCardsAreInvisibleShakeTheirPicturesAndDimNothing
     EXPECT_EQ(game->picture(k)->displayedOpacity(), 255);
   }
 
-  // The removal hands the pictures' opacity over to their cards, so they fade with the layer.
+  // At the removal the cards pass their opacity on, as in every category.
   advanceTo(tapped, 2.65 - 2 * kFrame);
   EXPECT_FALSE(game->card(1)->isCascadeOpacityEnabled());
   advanceTo(tapped, 2.65 + kFrame + 1e-4);
@@ -277,6 +278,51 @@ TEST_F(OddOneOutGameTest, PlacesKindTwoIsOddOneOutAndLeavesThroughTheFadingHandO
   auto question = controller->questionLayer.lock();
   ASSERT_TRUE(question);
   EXPECT_EQ(gm().questionObject, odd);
+}
+
+// The hand-off fade, frame by frame: the PLACES pictures go out with the layer, where their
+// invisible cards would take them out at once.
+TEST_F(OddOneOutGameTest, PlacesPicturesFadeOutWithTheLayerAtTheHandOff) {
+  prime(9);
+  script({2, 0, static_cast<std::uint32_t>(setAside[0]), 2});  // kind 2; the right card 3
+  engine().director().replaceScene(CategoryScene::createScene(9));
+  runtime->frame();
+  auto* controller = kw::nodeAs<CategoryScene>(engine().director().runningScene()->getChildByTag(1));
+  ASSERT_NE(controller, nullptr);
+  auto game = controller->oddOneOutLayer.lock();
+  ASSERT_TRUE(game);
+  runtime->advance(1);
+  tapCard(*game, 3);
+  const double tapped = runtime->time();
+  advanceTo(tapped, 2.65 - kFrame);
+  std::array<kw::Rect, 4> before;
+  for (int k = 1; k <= 4; ++k) {
+    ASSERT_EQ(game->picture(k)->displayedOpacity(), 255);
+    before[static_cast<std::size_t>(k - 1)] = game->picture(k)->worldBoundingBox();
+  }
+
+  const int perFrame = static_cast<int>(255 * kFrame / 0.4) + 2;
+  std::array<int, 4> last{255, 255, 255, 255};
+  bool halfway = false;
+  while (runtime->time() < tapped + 2.65 + 0.45 && game->parent()) {
+    runtime->frame();
+    for (int k = 1; k <= 4; ++k) {
+      SCOPED_TRACE("card " + std::to_string(k) + " at " + std::to_string(runtime->time() - tapped));
+      const int shown = game->picture(k)->displayedOpacity();
+      EXPECT_LE(shown, last[static_cast<std::size_t>(k - 1)]);
+      EXPECT_LE(last[static_cast<std::size_t>(k - 1)] - shown, perFrame) << "no sudden drop";
+      EXPECT_NEAR(shown, game->displayedOpacity(), 2) << "with the layer";
+      last[static_cast<std::size_t>(k - 1)] = shown;
+      halfway = halfway || (shown > 100 && shown < 155);
+      const kw::Rect now = game->picture(k)->worldBoundingBox();
+      EXPECT_FLOAT_EQ(now.midX(), before[static_cast<std::size_t>(k - 1)].midX()) << "stays where it stood";
+      EXPECT_FLOAT_EQ(now.midY(), before[static_cast<std::size_t>(k - 1)].midY());
+      EXPECT_FLOAT_EQ(now.size.width, before[static_cast<std::size_t>(k - 1)].size.width);
+    }
+  }
+  EXPECT_TRUE(halfway);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(last[static_cast<std::size_t>(k - 1)], 0) << "out by the end of the fade";
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(game->card(k)->opacity(), 0) << "the cards never show";
 }
 
 }  // namespace

@@ -138,4 +138,31 @@ TEST_F(MainMenuTest, TheBackKeyEndsTheGameAndTheMenuReactsToNothingMore) {
   EXPECT_TRUE(events().empty());
 }
 
+// Where the platform asks a grown-up before the back key quits, the end it held back leaves the
+// menu working: the back key asks again and the play button still leads on.
+TEST_F(MainMenuTest, AnEndThePlatformHoldsBackLeavesTheMenuWorking) {
+  openMenu();
+  int asked = 0;
+  engine().director().setEndCheck([&asked] {
+    ++asked;
+    return false;
+  });
+  runtime->key(kw::key::kBack);
+  runtime->frame();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(engine().director().hasEnded());
+  EXPECT_EQ(effects(events()), std::vector<std::string>{"audio/button.mp3"});
+
+  runtime->key(kw::key::kBack);
+  EXPECT_EQ(asked, 2);
+  events();
+  touchBegan(*menu().playButton);
+  touchEnded(*menu().playButton);
+  runtime->frame();
+  const auto scenes = events("scene");
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0]["layer"], "SelectionScreen");
+  engine().director().setEndCheck(nullptr);
+}
+
 }  // namespace

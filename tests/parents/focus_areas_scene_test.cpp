@@ -211,3 +211,30 @@ TEST_F(FocusAreasTest, EachOpeningAdvancesTheRateCounterOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sound switches sit in the upper left corner over nothing else of the screen.
+TEST_F(FocusAreasTest, SoundSwitchesCoverNoneOfTheScreensOtherItems) {
+  FocusAreasScene& screen = open<FocusAreasScene>();
+  ASSERT_NE(screen.soundSwitches, nullptr);
+  const kw::Size v = visible();
+  std::vector<kw::Rect> others;
+  for (const auto& item : screen.focusAreaItems) others.push_back(item->worldBoundingBox());
+  for (const auto& corner : {screen.privacyItem, screen.moreItem, screen.closeItem})
+    others.push_back(corner->worldBoundingBox());
+  const auto& switches = {screen.soundSwitches->musicItem(), screen.soundSwitches->voiceItem()};
+  std::vector<kw::Rect> mine;
+  for (const auto& item : switches) {
+    const kw::Rect box = item->worldBoundingBox();
+    EXPECT_GE(box.minX(), 0);
+    EXPECT_LE(box.maxY(), v.height);
+    EXPECT_LT(box.maxX(), v.width / 2) << "left half";
+    EXPECT_GT(box.minY(), v.height / 2) << "upper half";
+    for (const kw::Rect& other : others) EXPECT_FALSE(box.intersects(other));
+    for (const kw::Rect& earlier : mine) EXPECT_FALSE(box.intersects(earlier));
+    mine.push_back(box);
+  }
+}
+
+}  // namespace

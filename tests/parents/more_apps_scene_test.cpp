@@ -1,14 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
+#include "kw/file_utils.h"
+#include "menus/main_menu_scene.h"
 #include "parents/more_apps_scene.h"
 #include "parents_fixture.h"
 
 namespace {
 
 using kinderwink::MoreAppsScene;
+
+// The "Title" text record of a PNG in the content pack: the app name the asset tool drew the
+// picture for. Nothing when the file or the record is missing.
+std::optional<std::string> drawnTitle(kw::Engine& engine, const std::string& picture) {
+  const std::string path = engine.files().fullPathForFilename(picture);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto be32 = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  if (path.empty() || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::size_t length = be32(at);
+    if (at + 12 + length > bytes.size()) break;
+    const std::string type = bytes.substr(at + 4, 4);
+    const std::string data = bytes.substr(at + 8, length);
+    if (type == "tEXt" && data.starts_with(std::string("Title") + '\0')) return data.substr(6);
+    if (type == "IEND") break;
+    at += 12 + length;
+  }
+  return std::nullopt;
+}
 
 class MoreAppsTest : public kwtest::ParentsTest {
  protected:
@@ -166,6 +196,37 @@ TEST_F(MoreAppsTest, EveryDownloadButtonOpensTheSamePageOnlyTheLabelDiffers) {
   EXPECT_EQ(labels.size(), 10u);
   EXPECT_EQ(settings.moreApps[3].title, "Kinderwink");
   EXPECT_EQ(settings.moreApps[3].label, "KINDERWINK");
+}
+
+TEST_F(MoreAppsTest, EachRowsBannerAndShowcasePictureShowTheAppTheRowLogsAndReports) {
+  std::vector<std::string> logged(10);
+  {
+    MoreAppsScene& screen = open<MoreAppsScene>();
+    for (long idx = 0; idx < 10; ++idx) {
+      SCOPED_TRACE("row " + std::to_string(idx + 1));
+      kw::TableViewCell& cell = showRow(screen, idx);
+      const std::string picture = banner(cell).pictureName();
+      events();
+      runtime->tap(pointOnDownload(screen, cell));
+      const auto list = events();
+      const auto lines = only(list, "log");
+      const auto reports = only(list, "analytics");
+      ASSERT_EQ(lines.size(), 1u);
+      ASSERT_EQ(reports.size(), 1u);
+      logged[static_cast<std::size_t>(idx)] = lines[0]["line"];
+      std::string capitals = logged[static_cast<std::size_t>(idx)];
+      for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(reports[0]["label"], capitals);
+      EXPECT_EQ(drawnTitle(engine(), picture), logged[static_cast<std::size_t>(idx)]) << picture;
+    }
+  }
+  // The main menu's showcase picture n (never 4, this game) leads to the list of the same apps.
+  for (std::uint32_t draw : {0u, 1u, 2u, 4u, 5u, 6u, 7u, 8u, 9u}) {
+    script({draw});
+    auto& menu = open<kinderwink::MainMenuScene>();
+    const std::string picture = menu.showcase->pictureName();
+    EXPECT_EQ(drawnTitle(engine(), picture), logged[draw]) << picture;
+  }
 }
 
 TEST_F(MoreAppsTest, TapOnABannerOutsideItsDownloadButtonDoesNothing) {

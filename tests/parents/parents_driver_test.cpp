@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ namespace {
 class ParentsDriverTest : public ::testing::Test {
  protected:
   json send(const json& command) {
-    json reply = driver.send(command);
+    json reply = driver->send(command);
     EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << reply.dump();
     return reply;
   }
@@ -92,7 +94,13 @@ class ParentsDriverTest : public ::testing::Test {
     advance(0.3);
   }
 
-  kwtest::DriverProcess driver;
+  // Ends the running game and starts the executable again with `args`.
+  void relaunch(const std::vector<std::string>& args) {
+    driver.reset();
+    driver = std::make_unique<kwtest::DriverProcess>(args);
+  }
+
+  std::unique_ptr<kwtest::DriverProcess> driver = std::make_unique<kwtest::DriverProcess>();
 };
 
 TEST_F(ParentsDriverTest, BothScreensOpenFromTheLockLeadToEachOtherAndBackWithTheirEventsAndLinks) {
@@ -162,7 +170,100 @@ TEST_F(ParentsDriverTest, BothScreensOpenFromTheLockLeadToEachOtherAndBackWithTh
   EXPECT_EQ(send({{"cmd", "store"}})["values"]["rateCounter"], 1);
 
   EXPECT_TRUE(send({{"cmd", "quit"}})["ok"]);
-  EXPECT_EQ(driver.wait(), 0);
+  EXPECT_EQ(driver->wait(), 0);
+}
+
+// A folder for the game's store that outlives one run of the executable.
+std::string storeFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kinderwink-switches-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  return pattern;
+}
+
+bool hasAudio(const json& list, const std::string& op) {
+  for (const json& e : list)
+    if (e.value("kind", "") == "audio" && e.value("op", "") == op) return true;
+  return false;
+}
+
+bool playsEffect(const json& list, const std::string& path) {
+  for (const json& e : list)
+    if (e.value("kind", "") == "audio" && e.value("op", "") == "effect" && e.value("path", "") == path) return true;
+  return false;
+}
+
+TEST_F(ParentsDriverTest, SoundSwitchesSilenceAtOnceAreStoredAndHoldAtTheNextLaunch) {
+  const std::string data = storeFolder();
+  relaunch({"--data-dir", data});
+  advance(2.0);
+  ASSERT_EQ(screen(), "MainMenuScene");
+  EXPECT_TRUE(hasAudio(events(), "music")) << "music is on by default";
+
+  solveLockFrom("mainMenu/bn_info.png");
+  advance(1.0);
+  ASSERT_EQ(screen(), "FocusAreasScene");
+  EXPECT_FALSE(withTexture("0_moreSection/buttons/bn_music_0.png")) << "both switches start on";
+  EXPECT_FALSE(withTexture("0_moreSection/buttons/bn_voice_0.png"));
+  events();
+
+  tapTexture("0_moreSection/buttons/bn_music_1.png");
+  json list = events();
+  EXPECT_TRUE(hasAudio(list, "stopMusic")) << "the music stops at once";
+  EXPECT_EQ(ofKind(list, "analytics"), std::vector<json>{event("FOCUS AREAS", "sound switch", "MUSIC OFF")});
+  EXPECT_EQ(send({{"cmd", "store"}})["values"]["soundSwitch-Music"], 0);
+  EXPECT_TRUE(withTexture("0_moreSection/buttons/bn_music_0.png"));
+
+  tapTexture("0_moreSection/buttons/bn_voice_1.png");
+  list = events();
+  EXPECT_EQ(ofKind(list, "analytics"), std::vector<json>{event("FOCUS AREAS", "sound switch", "VOICE AND EFFECTS OFF")});
+  EXPECT_EQ(send({{"cmd", "store"}})["values"]["soundSwitch-VoiceAndEffects"], 0);
+
+  // Back on the main menu and on to the strip: no tune, and no effect where soundOn rules.
+  send({{"cmd", "key"}, {"code", 6}});
+  advance(1.1);
+  ASSERT_EQ(screen(), "MainMenuScene");
+  tapTexture("mainMenu/bn_play.png");
+  advance(1.5);
+  list = events();
+  EXPECT_FALSE(hasAudio(list, "music"));
+  EXPECT_FALSE(playsEffect(list, "audio/others/sound_button.mp3"));
+
+  // The next launch keeps both off; the corner shows them off and turns the music on again.
+  relaunch({"--data-dir", data});
+  advance(2.0);
+  ASSERT_EQ(screen(), "MainMenuScene");
+  EXPECT_FALSE(hasAudio(events(), "music"));
+  solveLockFrom("mainMenu/bn_info.png");
+  advance(1.0);
+  EXPECT_TRUE(withTexture("0_moreSection/buttons/bn_music_0.png"));
+  EXPECT_TRUE(withTexture("0_moreSection/buttons/bn_voice_0.png"));
+  events();
+  tapTexture("0_moreSection/buttons/bn_music_0.png");
+  list = events();
+  EXPECT_TRUE(hasAudio(list, "music")) << "the menu tune comes back at once";
+  EXPECT_EQ(send({{"cmd", "store"}})["values"]["soundSwitch-Music"], 1);
+  EXPECT_FALSE(withTexture("0_moreSection/buttons/bn_music_0.png"));
+  EXPECT_TRUE(send({{"cmd", "quit"}})["ok"]);
+  EXPECT_EQ(driver->wait(), 0);
+  std::filesystem::remove_all(data);
+}
+
+TEST_F(ParentsDriverTest, SoundOffStartsSilentWithoutTouchingTheStoredSwitches) {
+  const std::string data = storeFolder();
+  relaunch({"--data-dir", data, "--sound-off"});
+  advance(2.0);
+  ASSERT_EQ(screen(), "MainMenuScene");
+  EXPECT_FALSE(hasAudio(events(), "music"));
+  solveLockFrom("mainMenu/bn_info.png");
+  advance(1.0);
+  EXPECT_TRUE(withTexture("0_moreSection/buttons/bn_music_0.png")) << "the switches show the silent run";
+  EXPECT_TRUE(withTexture("0_moreSection/buttons/bn_voice_0.png"));
+  const json values = send({{"cmd", "store"}})["values"];
+  EXPECT_FALSE(values.contains("soundSwitch-Music"));
+  EXPECT_FALSE(values.contains("soundSwitch-VoiceAndEffects"));
+  EXPECT_TRUE(send({{"cmd", "quit"}})["ok"]);
+  EXPECT_EQ(driver->wait(), 0);
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

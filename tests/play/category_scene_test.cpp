@@ -143,6 +143,89 @@ TEST_F(CategorySceneTest, TheBackKeyDuringAHandOffCancelsItAndCountsAnAbort) {
   EXPECT_EQ(removed, 0) << "the pending step never ran";
 }
 
+// What one press of the back key left behind: the selection screens built (each one reports
+// its view and asks for the ad feed when it is made), interstitials, scene changes, sounds.
+struct BackPress {
+  int views = 0, feeds = 0, interstitials = 0, keyLines = 0;
+  std::vector<json> scenes;
+  std::vector<std::string> effects;
+  // Whether every interstitial came after the last screen's view: from the screen that is shown.
+  bool interstitialsFromTheShownScreen = true;
+
+  explicit BackPress(const std::vector<json>& all) {
+    for (const auto& e : all) {
+      const std::string kind = e.value("kind", "");
+      if (kind == "analytics" && e.value("name", "") == "SCREEN: Selection") {
+        ++views;
+        if (interstitials > 0) interstitialsFromTheShownScreen = false;
+      }
+      if (kind == "host" && e["method"] == "showKidozFeed") ++feeds;
+      if (kind == "host" && e["method"] == "showKidozInterstitial") ++interstitials;
+      if (kind == "log" && e["line"] == "Key with keycode 6 pressed") ++keyLines;
+      if (kind == "scene") scenes.push_back(e);
+      if (kind == "audio" && e["op"] == "effect") effects.push_back(e["path"]);
+    }
+  }
+};
+
+TEST_F(CategorySceneTest, OneBackPressInAnyGameLeavesThePlaythroughOnce) {
+  struct Case {
+    std::uint32_t first;  // the first kind's index in 1, 1, 2, 2, 3, 3, 4, 4
+    bool thenQuestion;
+    const char* layer;
+  };
+  for (Case g : {Case{0, false, "JigsawGameScene"}, Case{2, false, "BigSmallGameScene"},
+                 Case{4, false, "OddOneOutGameScene"}, Case{6, false, "MatchThePairsGameScene"},
+                 Case{2, true, "QuestionGameScene"}}) {
+    SCOPED_TRACE(g.layer);
+    auto& c = open(6, g.first);
+    if (g.thenQuestion) c.fn_deleteBigSmallGame();
+    runtime->advance(1.0);
+    ASSERT_EQ(layers(), std::vector<std::string>{g.layer});
+    engine().store().setIntegerForKey("kidozCounter-Aborted", 1);
+    events();
+
+    runtime->key(kw::key::kBack);
+    runtime->advance(1.2);
+    const BackPress press(events());
+    EXPECT_EQ(press.views, 1) << "one selection screen built";
+    EXPECT_EQ(press.feeds, 1);
+    EXPECT_EQ(press.interstitials, 0);
+    EXPECT_EQ(engine().store().getIntegerForKey("kidozCounter-Aborted"), 2) << "the abort counted once";
+    ASSERT_EQ(press.scenes.size(), 1u);
+    EXPECT_EQ(press.scenes[0]["layer"], "SelectionScreen");
+    EXPECT_FLOAT_EQ(press.scenes[0]["duration"].get<float>(), 1.0f) << "the controller's fade";
+    EXPECT_EQ(press.scenes[0]["color"], json({203, 117, 247}));
+    // Both heard the key: each writes its line and clicks; the leaving sound comes once.
+    EXPECT_EQ(press.keyLines, 2);
+    EXPECT_EQ(press.effects, (std::vector<std::string>{"audio/button.mp3", "audio/button.mp3",
+                                                       "audio/others/sound_button.mp3"}));
+  }
+}
+
+TEST_F(CategorySceneTest, TheBackPressAdvancesTheAbortCounterOnceBeforeTheShownScreenReadsIt) {
+  struct Case {
+    int before, after, interstitials;
+  };
+  // At 2 the press brings the counter to 3, and the screen that opens shows the interstitial and
+  // starts the count again. At 3 the press itself starts it again, and the screen reads 0.
+  for (Case k : {Case{0, 1, 0}, Case{1, 2, 0}, Case{2, 0, 1}, Case{3, 0, 0}}) {
+    SCOPED_TRACE("kidozCounter-Aborted " + std::to_string(k.before));
+    open(11, 4);  // odd-one-out
+    runtime->advance(1.0);
+    engine().store().setIntegerForKey("kidozCounter-Aborted", k.before);
+    events();
+    runtime->key(kw::key::kBack);
+    runtime->advance(1.2);
+    const BackPress press(events());
+    EXPECT_EQ(engine().store().getIntegerForKey("kidozCounter-Aborted"), k.after);
+    EXPECT_EQ(press.interstitials, k.interstitials);
+    EXPECT_TRUE(press.interstitialsFromTheShownScreen);
+    EXPECT_EQ(press.views, 1);
+    EXPECT_EQ(press.feeds, 1);
+  }
+}
+
 TEST_F(CategorySceneTest, AfterTheEighthQuestionTheStripFadesInTheNextCategorysColour) {
   for (auto [category, next] : {std::pair{8, std::vector<int>{203, 117, 247}}, std::pair{16, std::vector<int>{0, 0, 0}}}) {
     auto& c = open(category, 0);

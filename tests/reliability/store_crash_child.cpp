@@ -64,14 +64,20 @@ class ProbedFileSystem final : public kw::FileSystem {
  public:
   explicit ProbedFileSystem(std::unique_ptr<kw::FileSystem> disk) : disk_(std::move(disk)) {}
 
-  std::optional<std::string> read(const std::filesystem::path& file, std::error_code& error) override {
+  std::optional<std::string> read(const std::filesystem::path& file, std::size_t limit,
+                                  std::error_code& error) override {
     Step s(CrashStep::Read);
-    return disk_->read(file, error);
+    return disk_->read(file, limit, error);
   }
-  std::unique_ptr<WriteHandle> create(const std::filesystem::path& file, std::error_code& error) override {
+  std::unique_ptr<WriteHandle> createTemporary(const std::filesystem::path& beside, std::filesystem::path& created,
+                                               std::error_code& error) override {
     Step s(CrashStep::Create);
-    auto handle = disk_->create(file, error);
+    auto handle = disk_->createTemporary(beside, created, error);
     return handle ? std::make_unique<Handle>(std::move(handle)) : nullptr;
+  }
+  void removeStaleTemporaries(const std::filesystem::path& beside) override {
+    Step s(CrashStep::RemoveStaleTemporaries);
+    disk_->removeStaleTemporaries(beside);
   }
   std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     Step s(CrashStep::Rename);

@@ -2,6 +2,7 @@
 // with no display. SDL events are queued before the loop starts and the probe application
 // writes down what the engine delivered.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "kw/event_listeners.h"
 #include "kw/scene.h"
 #include "kw/sdl/desktop_runtime.h"
+#include "kw/sdl/video_driver_check.h"
+#include "kw/sdl/window_view.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ class ProbeApp final : public kw::Application {
   std::vector<std::string> seen;
   int backgrounds = 0, foregrounds = 0;
   double endAfter = -1;  // seconds; < 0: only closing the window ends the run
+  bool backEnds = false;  // the back key ends the game, as the game's main menu does
 
   bool applicationDidFinishLaunching() override {
     kw::Engine& e = kw::engine();
@@ -44,7 +48,10 @@ class ProbeApp final : public kw::Application {
     touches->onTouchCancelled = [note](const kw::Touch& t) { note("cancelled", t); };
     e.events().addListener(touches, layer.get());
     auto keys = kw::KeyboardListener::create();
-    keys->onKeyPressed = [this](int code) { seen.push_back("key " + std::to_string(code)); };
+    keys->onKeyPressed = [this](int code) {
+      seen.push_back("key " + std::to_string(code));
+      if (backEnds && code == kw::key::kBack) kw::engine().director().end();
+    };
     keys->onKeyReleased = [this](int code) { seen.push_back("release " + std::to_string(code)); };
     e.events().addListener(keys, layer.get());
     if (endAfter >= 0) layer->scheduleOnce([](float) { kw::engine().director().end(); }, static_cast<float>(endAfter), "end");
@@ -67,12 +74,19 @@ class DesktopRuntimeTest : public ::testing::Test {
   DesktopRuntimeTest() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kw-desktop-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
+    runtime_ = std::make_unique<kw::sdl::DesktopRuntime>(options());
+  }
+  kw::sdl::DesktopOptions options() const {
     kw::sdl::DesktopOptions options;
     options.window.frame = {320, 200};
     options.dataDir = dir_ / "data";
     options.resourceRoot = dir_;
     options.seed = 1;
     options.quietLog = true;
+    return options;
+  }
+  void restart(const kw::sdl::DesktopOptions& options) {
+    runtime_.reset();
     runtime_ = std::make_unique<kw::sdl::DesktopRuntime>(options);
   }
   ~DesktopRuntimeTest() override {
@@ -195,6 +209,164 @@ TEST_F(DesktopRuntimeTest, AScreenshotOfTheWindowIsWrittenAfterTheTimeAsked) {
   EXPECT_EQ(runtime_->run(app), 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "shot.png"));
   EXPECT_GE(runtime_->engine().director().elapsed(), 0.1);
+}
+
+// The window's screenshot once wrote into /dev/full (or a full disk), said it had written the
+// picture and ended with success.
+TEST_F(DesktopRuntimeTest, AScreenshotThatCannotBeWrittenEndsTheRunWithAFailure) {
+  for (const std::filesystem::path& path : {std::filesystem::path("/dev/full"), dir_ / "no-such-folder" / "shot.png"}) {
+    runtime_.reset();
+    kw::sdl::DesktopOptions options;
+    options.window.frame = {320, 200};
+    options.dataDir = dir_ / "data";
+    options.resourceRoot = dir_;
+    options.quietLog = true;
+    options.screenshotAfter = 0.1;
+    options.screenshotPath = path;
+    runtime_ = std::make_unique<kw::sdl::DesktopRuntime>(options);
+    ProbeApp app;
+    EXPECT_EQ(runtime_->run(app), 1) << path;
+  }
+}
+
+// The back key on a screen that ends the game: the end waits for the key to be held, and a
+// short press, another key, a touch or kiosk use gives nothing. Every run also ends by itself
+// after 0.9 s, which tells a held-back end from one that went through.
+struct BackKeyCase {
+  const char* name;
+  kw::sdl::BackKeyQuit policy;
+  std::vector<std::pair<Uint32, SDL_Keycode>> keys;  // pushed before the run
+  bool touch;                                        // a mouse press after the keys
+  bool endsByHold;
+};
+
+class BackKeyHoldTest : public DesktopRuntimeTest, public ::testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(BackKeyHoldTest, TheBackKeyEndsTheGameOnlyWhenHeld) {
+  const BackKeyCase& c = GetParam();
+  kw::sdl::DesktopOptions o = options();
+  o.backKey = c.policy;
+  o.backKeyHoldSeconds = 0.3;
+  restart(o);
+  ProbeApp app;
+  app.backEnds = true;
+  app.endAfter = 0.9;
+  for (const auto& [type, sym] : c.keys) key(type, sym);
+  if (c.touch) mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  EXPECT_EQ(runtime_->run(app), 0);
+  ASSERT_FALSE(app.seen.empty());
+  EXPECT_EQ(app.seen.front(), "key 6") << "the game hears the back key as ever";
+  const double endedAt = runtime_->engine().director().elapsed();
+  if (c.endsByHold) {
+    EXPECT_GE(endedAt, 0.25);
+    EXPECT_LT(endedAt, 0.85);
+  } else {
+    EXPECT_GE(endedAt, 0.85);
+  }
+  std::ifstream store(dir_ / "data" / "settings.json");
+  std::stringstream text;
+  text << store.rdbuf();
+  EXPECT_NE(text.str().find("\"probe\""), std::string::npos) << "the store is saved however the game ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, BackKeyHoldTest,
+    ::testing::Values(
+        BackKeyCase{"HeldEscape", kw::sdl::BackKeyQuit::AfterHold, {{SDL_KEYDOWN, SDLK_ESCAPE}}, false, true},
+        BackKeyCase{"HeldBackspace", kw::sdl::BackKeyQuit::AfterHold, {{SDL_KEYDOWN, SDLK_BACKSPACE}}, false, true},
+        BackKeyCase{"ShortPress",
+                    kw::sdl::BackKeyQuit::AfterHold,
+                    {{SDL_KEYDOWN, SDLK_ESCAPE}, {SDL_KEYUP, SDLK_ESCAPE}},
+                    false,
+                    false},
+        BackKeyCase{"AnotherKeyDuringTheHold",
+                    kw::sdl::BackKeyQuit::AfterHold,
+                    {{SDL_KEYDOWN, SDLK_ESCAPE}, {SDL_KEYDOWN, SDLK_a}},
+                    false,
+                    false},
+        BackKeyCase{"ATouchDuringTheHold", kw::sdl::BackKeyQuit::AfterHold, {{SDL_KEYDOWN, SDLK_ESCAPE}}, true, false},
+        BackKeyCase{"Kiosk", kw::sdl::BackKeyQuit::Never, {{SDL_KEYDOWN, SDLK_ESCAPE}}, false, false}),
+    [](const ::testing::TestParamInfo<BackKeyCase>& param) { return std::string(param.param.name); });
+
+// While the back key is held the top of the window says so, over a bar that fills with the hold.
+TEST_F(DesktopRuntimeTest, AHeldBackKeyShowsItsHintOverAFillingBar) {
+  kw::sdl::DesktopOptions o = options();
+  o.window.frame = {640, 400};
+  o.backKeyHoldSeconds = 1.0;
+  o.screenshotAfter = 0.5;
+  o.screenshotPath = dir_ / "hold.png";
+  restart(o);
+  ProbeApp app;
+  app.backEnds = true;
+  key(SDL_KEYDOWN, SDLK_ESCAPE);
+  EXPECT_EQ(runtime_->run(app), 0);
+  SDL_Surface* loaded = IMG_Load((dir_ / "hold.png").c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(shot, nullptr);
+  int bar = 0, text = 0, below = 0;
+  for (int y = 0; y < shot->h; ++y) {
+    for (int x = 0; x < shot->w; ++x) {
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(static_cast<const Uint32*>(shot->pixels)[y * shot->pitch / 4 + x], shot->format, &r, &g, &b);
+      const bool orange = r > 230 && g > 140 && g < 200 && b < 40;
+      if (orange && y < shot->h / 5) ++bar;
+      if (orange && y >= shot->h / 5) ++below;
+      if (r > 200 && g > 200 && b > 200 && y < shot->h / 5) ++text;
+    }
+  }
+  SDL_FreeSurface(shot);
+  EXPECT_GT(bar, 40) << "the bar shows how far the hold has come";
+  EXPECT_GT(text, 20) << "the hint's words are drawn";
+  EXPECT_EQ(below, 0) << "the hint keeps to the top of the window";
+}
+
+TEST_F(DesktopRuntimeTest, TheScreensaverIsHeldOffOnlyWhenAskedFor) {
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  kw::sdl::DesktopOptions o = options();
+  o.holdScreensaver = true;
+  restart(o);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  restart(options());
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST(VideoDriverCheck, StandInDriversAreRefusedUnlessNamed) {
+  struct Case {
+    const char* driver;
+    const char* requested;
+    bool refused;
+  } cases[] = {
+      {"x11", nullptr, false},          {"wayland", nullptr, false},     {"KMSDRM", nullptr, false},
+      {"offscreen", nullptr, true},     {"dummy", nullptr, true},        {"offscreen", "", true},
+      {"offscreen", "x11", true},       {"offscreen", "offscreen", false}, {"dummy", "DUMMY", false},
+      {"offscreen", "x11,offscreen", false}, {"dummy", "wayland,x11", true}, {"dummy", "dumm", true},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = kw::sdl::standInVideoDriverProblem(c.driver, c.requested);
+    EXPECT_EQ(!problem.empty(), c.refused) << c.driver << " with SDL_VIDEODRIVER=" << (c.requested ? c.requested : "(unset)");
+    if (c.refused) {
+      EXPECT_NE(problem.find(std::string("SDL_VIDEODRIVER=") + c.driver), std::string::npos) << problem;
+    }
+  }
+}
+
+TEST(FittedWindowSize, EightTenthsOfTheUsableAreaAtTheGamesShape) {
+  const float aspect = 1080.0f / 640.0f;
+  struct Case {
+    kw::Size usable, expected;
+  } cases[] = {
+      {{1920, 1040}, {1404, 832}},  // a panel along one edge: the height decides
+      {{3840, 2160}, {2916, 1728}},
+      {{1024, 1400}, {819, 485}},   // a tall screen: the width decides
+      {{300, 200}, {320, 200}},     // never below the window's minimum
+  };
+  for (const Case& c : cases) {
+    const kw::Size got = kw::sdl::fittedWindowSize(c.usable, aspect, 0.8f);
+    EXPECT_EQ(got.width, c.expected.width) << c.usable.width << "x" << c.usable.height;
+    EXPECT_EQ(got.height, c.expected.height) << c.usable.width << "x" << c.usable.height;
+  }
 }
 
 }  // namespace

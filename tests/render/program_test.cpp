@@ -90,6 +90,20 @@ TEST_F(ProgramTest, HelpVersionAndAboutPrintAndExitZero) {
   EXPECT_EQ(shell(std::string(KW_PROGRAM) + " --no-such-option 2> /dev/null"), 2);
 }
 
+// An argument quoted in the error message once reached the terminal as it was: a newline in it
+// printed a line of its own.
+TEST_F(ProgramTest, AnArgumentQuotedInAnErrorStaysOnItsLine) {
+  // The newline and the escape go into the argument as they are, inside the shell's quotes.
+  EXPECT_EQ(shell(std::string(KW_PROGRAM) + " '--no-such-option\nForged: line\033[31m' 2> " + quoted(dir_ / "stderr.txt")), 2);
+  const auto printed = lines(dir_ / "stderr.txt");
+  ASSERT_FALSE(printed.empty());
+  EXPECT_NE(printed[0].find("--no-such-option\\nForged: line\\x1B[31m"), std::string::npos) << printed[0];
+  for (const auto& line : printed) {
+    EXPECT_FALSE(line.starts_with("Forged")) << line;
+    EXPECT_EQ(line.find('\033'), std::string::npos) << line;
+  }
+}
+
 TEST_F(ProgramTest, TheDriversScreenshotIsAPngOfTheFrameSizeShowingTheScene) {
   {
     std::ofstream commands(dir_ / "commands.txt");
@@ -122,7 +136,7 @@ TEST_F(ProgramTest, TheWindowOpensUnderXvfbPlaysASecondAndExitsCleanly) {
   // can name); the game's own leaks are checked by the reliability tests without a display.
   const std::string line = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
                            std::string(KW_PROGRAM) + " --data-dir " + quoted(dir_ / "data") +
-                           " --screenshot-after 1 --screenshot-path " + quoted(dir_ / "window.png") + " > " +
+                           " --frame 1280x720 --screenshot-after 1 --screenshot-path " + quoted(dir_ / "window.png") + " > " +
                            quoted(dir_ / "stderr.txt") + " 2>&1";
   ASSERT_EQ(shell(line), 0) << stderrOf();
   const Picture shot = inspect(dir_ / "window.png");

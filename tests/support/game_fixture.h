@@ -14,15 +14,16 @@
 
 namespace kwtest {
 
-// The game launched as on a device (a 1280×720 frame, design 1080×640), with a fresh game
-// manager, the real content pack when it is built, and the events recorded. Tests then set the
-// game manager up and put the screen they exercise on stage.
+// The game launched as on a device (a 1280×720 frame, design 1080×640, unless another frame is
+// given), with a fresh game manager, the real content pack when it is built, and the events
+// recorded. Tests then set the game manager up and put the screen they exercise on stage.
 class GameTest : public ::testing::Test {
  protected:
-  GameTest() {
+  explicit GameTest(kw::Size frame = {1280, 720}) {
     kinderwink::GameManager::resetForTesting();
     kw::headless::HeadlessOptions options;
     options.quietLog = true;
+    options.frame = frame;
     runtime = std::make_unique<kw::headless::HeadlessRuntime>(options);
     app = std::make_unique<kinderwink::AppShell>();
     runtime->launch(*app);

@@ -1,9 +1,11 @@
 #include "kw/headless/driver.h"
 
+#include <cstdio>
 #include <iostream>
 #include <variant>
 
 #include "kw/headless/driver_command.h"
+#include "kw/headless/line_reader.h"
 #include "kw/scene.h"
 
 namespace kw::headless {
@@ -36,18 +38,23 @@ Driver::~Driver() {
 }
 
 json Driver::handle(const std::string& line) {
+  json reply = answer(line);
+  if (ended()) reply["ended"] = true;
+  return reply;
+}
+
+bool Driver::ended() const { return runtime_->engine().director().hasEnded(); }
+
+json Driver::answer(const std::string& line) {
   const ParsedCommand parsed = parseDriverCommand(line);
-  if (const auto* refused = std::get_if<CommandError>(&parsed)) {
-    // An unknown command is answered like any command that ran: the game may have ended before.
-    if (refused->kind == CommandError::Kind::UnknownCommand && runtime_->engine().director().hasEnded()) {
-      finished_ = true;
-    }
-    return error(refused->message);
-  }
+  if (const auto* refused = std::get_if<CommandError>(&parsed)) return error(refused->message);
+  const DriverCommand& command = std::get<DriverCommand>(parsed);
+  // What happened up to the end stays readable; nothing else has a game to act on.
+  if (ended() && !std::holds_alternative<command::Events>(command) && !std::holds_alternative<command::Store>(command) &&
+      !std::holds_alternative<command::Quit>(command))
+    return error("the game has ended; only events, store and quit are answered");
   try {
-    json reply = std::visit([this](const auto& command) { return run(command); }, std::get<DriverCommand>(parsed));
-    if (runtime_->engine().director().hasEnded()) finished_ = true;
-    return reply;
+    return std::visit([this](const auto& c) { return run(c); }, command);
   } catch (const std::exception& e) {
     return error(std::string("command failed: ") + e.what());
   }
@@ -127,9 +134,15 @@ json Driver::run(const command::Quit&) {
 
 int runDriver(Driver& driver, std::istream& in, std::ostream& out) {
   std::string line;
-  while (!driver.finished() && std::getline(in, line)) {
+  // One byte more than a command may hold, so that a longer line is still seen to be too long.
+  while (!driver.finished() && readLineKeeping(in, kMaxDriverLineBytes + 1, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << driver.handle(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+    if (!out) {
+      // Whoever reads the replies would be left waiting for answers that never come.
+      std::fprintf(stderr, "driver: a reply could not be written (standard output closed or full); stopping\n");
+      return 1;
+    }
   }
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "kw/outside_text.h"
+
 namespace kw::headless {
 
 using nlohmann::json;
@@ -14,6 +16,15 @@ namespace {
 struct BadArguments {
   std::string message;
 };
+
+// A string argument; a NUL inside would cut it short wherever it is passed on as a C string.
+std::string text(const json& c, const char* field, const std::string& wrong) {
+  auto it = c.find(field);
+  if (it == c.end() || !it->is_string()) throw BadArguments{wrong};
+  std::string value = it->get<std::string>();
+  if (value.find('\0') != std::string::npos) throw BadArguments{std::string("'") + field + "' must not hold a NUL"};
+  return value;
+}
 
 double number(const json& c, const char* field) {
   auto it = c.find(field);
@@ -63,9 +74,7 @@ double seconds(const json& c, const char* field, double fallback) {
 
 command::Touch touch(const json& c) {
   const std::string wrongPhase = "'phase' must be began, moved, ended or cancelled";
-  auto it = c.find("phase");
-  if (it == c.end() || !it->is_string()) throw BadArguments{wrongPhase};
-  const std::string p = it->get<std::string>();
+  const std::string p = text(c, "phase", wrongPhase);
   command::Touch t;
   if (p == "began") t.phase = TouchPhase::Began;
   else if (p == "moved") t.phase = TouchPhase::Moved;
@@ -95,10 +104,10 @@ command::Random random(const json& c) {
 }
 
 command::Screenshot screenshot(const json& c) {
-  auto it = c.find("path");
-  if (it == c.end() || !it->is_string() || it->get<std::string>().empty())
-    throw BadArguments{"'path' must be a file name"};
-  return {it->get<std::string>()};
+  const std::string wrongPath = "'path' must be a file name";
+  std::string path = text(c, "path", wrongPath);
+  if (path.empty()) throw BadArguments{wrongPath};
+  return {std::move(path)};
 }
 
 ParsedCommand byName(const std::string& cmd, const json& c) {
@@ -117,21 +126,47 @@ ParsedCommand byName(const std::string& cmd, const json& c) {
   if (cmd == "random") return DriverCommand(random(c));
   if (cmd == "screenshot") return DriverCommand(screenshot(c));
   if (cmd == "quit") return DriverCommand(command::Quit{});
-  return CommandError{CommandError::Kind::UnknownCommand, "unknown command '" + cmd + "'"};
+  return CommandError{CommandError::Kind::UnknownCommand, "unknown command '" + shortened(cmd) + "'"};
+}
+
+// No command nests deeper than a list in an object; a line of brackets is refused as soon as it
+// goes this deep instead of being built up level by level.
+constexpr int kMaxDepth = 16;
+struct TooDeep {};
+
+// The parsed line, or a discarded value when it is no JSON; throws TooDeep.
+json parseShallow(const std::string& line) {
+  const json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= kMaxDepth)
+      throw TooDeep{};
+    return true;
+  };
+  return json::parse(line, depthCheck, false);
 }
 
 }  // namespace
 
 ParsedCommand parseDriverCommand(const std::string& line) {
-  const json c = json::parse(line, nullptr, false);
-  if (c.is_discarded()) return CommandError{CommandError::Kind::NotAnObject, "not a JSON object: " + line.substr(0, 200)};
-  if (!c.is_object()) return CommandError{CommandError::Kind::NotAnObject, "a command is a JSON object"};
-  auto it = c.find("cmd");
-  if (it == c.end() || !it->is_string()) return CommandError{CommandError::Kind::UnknownCommand, "missing 'cmd'"};
+  using Kind = CommandError::Kind;
+  if (line.size() > kMaxDriverLineBytes)
+    return CommandError{Kind::NotAnObject, "a line may hold at most " + std::to_string(kMaxDriverLineBytes) + " bytes"};
+  if (line.find('\0') != std::string::npos) return CommandError{Kind::NotAnObject, "a line must not hold a NUL byte"};
+  json c;
   try {
-    return byName(it->get<std::string>(), c);
+    c = parseShallow(line);
+  } catch (const TooDeep&) {
+    return CommandError{Kind::NotAnObject, "a command nests at most " + std::to_string(kMaxDepth) + " levels deep"};
+  }
+  if (c.is_discarded()) return CommandError{Kind::NotAnObject, "not a JSON object: " + shortened(line)};
+  if (!c.is_object()) return CommandError{Kind::NotAnObject, "a command is a JSON object"};
+  auto it = c.find("cmd");
+  if (it == c.end() || !it->is_string()) return CommandError{Kind::UnknownCommand, "missing 'cmd'"};
+  const auto& cmd = it->get_ref<const std::string&>();
+  if (cmd.find('\0') != std::string::npos) return CommandError{Kind::UnknownCommand, "'cmd' must not hold a NUL"};
+  try {
+    return byName(cmd, c);
   } catch (const BadArguments& bad) {
-    return CommandError{CommandError::Kind::BadArguments, bad.message};
+    return CommandError{Kind::BadArguments, bad.message};
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kw/engine.h"
+#include "kw/outside_text.h"
 
 namespace kw::headless {
 
@@ -70,7 +71,7 @@ void RecordingLinks::open(const std::string& url) { events_->record({{"kind", "l
 
 void StderrLog::write(const std::string& line) {
   if (quiet_) return;
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", printable(line).c_str());
 }
 
 }  // namespace kw::headless

@@ -95,7 +95,7 @@ void InputRouter::key(const SDL_KeyboardEvent& k) {
   const SDL_Keycode sym = k.keysym.sym;
   const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
   if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
-    if (pressed && !k.repeat) view_.toggleFullscreen();
+    if (pressed && !k.repeat && fullscreenToggle_) view_.toggleFullscreen();
     return;
   }
   if (k.repeat) return;  // a held key is one press

@@ -28,6 +28,8 @@ class InputRouter {
   // Cancels every touch in progress (the window lost focus or went to the background).
   void cancelAll();
   std::size_t activeTouches() const { return active_.size(); }
+  // Whether F11 and Alt+Enter switch full screen (on by default).
+  void allowFullscreenToggle(bool allowed) { fullscreenToggle_ = allowed; }
 
  private:
   struct Active {
@@ -45,6 +47,7 @@ class InputRouter {
   std::map<int, Active> active_;
   std::set<int> overlayKeys_;
   int nextFinger_ = 1;
+  bool fullscreenToggle_ = true;
 };
 
 }  // namespace kw::sdl

@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "back_key_guard.h"
 #include "desktop_input.h"
+#include "hint_banner.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/draw_list_renderer.h"
 #include "kw/sdl/mixer_audio.h"
 #include "kw/sdl/offscreen_frame.h"
 #include "kw/sdl/sdl_image_decoder.h"
 #include "kw/sdl/ttf_font_service.h"
+#include "kw/sdl/video_driver_check.h"
 
 namespace kw::sdl {
 
@@ -24,6 +28,23 @@ constexpr double kLongestStep = 0.1;
 double secondsSince(Uint64 start, Uint64 end) {
   return static_cast<double>(end - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+double steadySeconds() { return secondsSince(0, SDL_GetPerformanceCounter()); }
+
+void refuseStandInVideoDriver() {
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  const std::string problem = standInVideoDriverProblem(chosen ? chosen : "", std::getenv("SDL_VIDEODRIVER"));
+  if (problem.empty()) return;
+  SDL_QuitSubSystem(kSubsystems);
+  throw std::runtime_error(problem);
+}
+
+// SDL holds the screensaver off unless told otherwise; a child's touches and keys keep the
+// screen awake while the game is played, so it is only held off when asked for.
+void chooseScreensaver(bool hold) {
+  if (hold) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+}
 }  // namespace
 
 DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
@@ -32,10 +53,13 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   // repeated as the other, so one tap is one touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, options_.holdScreensaver ? "0" : "1");
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError() +
                              " (is there a display? --driver runs without one)");
   }
+  refuseStandInVideoDriver();
+  chooseScreensaver(options_.holdScreensaver);
   std::error_code made;
   std::filesystem::create_directories(options_.dataDir, made);
 
@@ -74,7 +98,12 @@ class DesktopRuntime::Loop {
         app_(app),
         view_(view),
         director_(runtime.engine().director()),
-        input_(director_, view, runtime.overlay_) {}
+        input_(director_, view, runtime.overlay_),
+        guard_(runtime.options_.backKey, runtime.options_.backKeyHoldSeconds) {
+    input_.allowFullscreenToggle(runtime.options_.fullscreenToggle);
+    director_.setEndCheck([this] { return guard_.allowEnd(); });
+  }
+  ~Loop() { director_.setEndCheck(nullptr); }
 
   int run() {
     const double frame = frameSeconds();
@@ -83,6 +112,7 @@ class DesktopRuntime::Loop {
       SDL_Event e;
       if ((background_ || !director_.isAnimating()) && SDL_WaitEventTimeout(&e, 250)) handle(e);
       while (SDL_PollEvent(&e)) handle(e);
+      if (guard_.holdComplete(steadySeconds())) close();
       if (quit_ || director_.hasEnded()) break;
       const Uint64 start = SDL_GetPerformanceCounter();
       if (resumed_ || !director_.isAnimating()) {
@@ -124,15 +154,28 @@ class DesktopRuntime::Loop {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_SHOWN: leaveBackground(); return;
-          case SDL_WINDOWEVENT_FOCUS_LOST: input_.cancelAll(); return;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            guard_.focusLost();
+            input_.cancelAll();
+            return;
           default: return;
         }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        guard_.keyArriving(e.key, steadySeconds());
+        input_.handle(e);
+        guard_.keyHandled();
+        return;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_FINGERDOWN: guard_.touchBegan(); [[fallthrough]];
       default: input_.handle(e); return;
     }
   }
 
-  // Like the back key on the main menu: the game ends, which flushes the store.
+  // The window's close button, a signal, a held back key, the runtime's own ends: the game
+  // ends at once, which flushes the store.
   void close() {
+    director_.setEndCheck(nullptr);
     director_.end();
     quit_ = true;
   }
@@ -155,9 +198,16 @@ class DesktopRuntime::Loop {
     director_.buildDrawList(scene_);
     view_.prepareFrame();
     view_.renderer().draw(scene_, view_);
-    if (!runtime_.overlay_) return;
+    drawOverlay();
+  }
+
+  // The host's stand-ins and the back key's hint, in frame pixels over the scene.
+  void drawOverlay() {
     overlay_.clear();
-    runtime_.overlay_->draw(overlay_, view_.frameSize());
+    if (runtime_.overlay_) runtime_.overlay_->draw(overlay_, view_.frameSize());
+    double progress = 0;
+    const std::string hint = guard_.hint(steadySeconds(), progress);
+    hint_.draw(overlay_, view_.frameSize(), hint, progress);
     if (overlay_.quads.empty()) return;
     const GLView pixels("overlay", view_.frameSize());  // one point per pixel
     view_.renderer().draw(overlay_, pixels, false);
@@ -197,6 +247,8 @@ class DesktopRuntime::Loop {
   WindowView& view_;
   Director& director_;
   InputRouter input_;
+  BackKeyGuard guard_;
+  HintBanner hint_;
   DrawList scene_;
   DrawList overlay_;
   double played_ = 0;

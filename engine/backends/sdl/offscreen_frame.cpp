@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "kw/engine.h"
+#include "kw/file_replacement.h"
+#include "kw/outside_text.h"
 #include "kw/sdl/draw_list_renderer.h"
 
 namespace kw::sdl {
@@ -18,12 +21,48 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+// An SDL stream that appends what is written to a string in memory.
+struct MemorySink {
+  static SDL_RWops* open(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(text(self).size()); };
+    rw->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+      // Only asking where the end is (tell) makes sense for a stream that only grows.
+      if (whence != RW_SEEK_CUR && whence != RW_SEEK_END) return SDL_SetError("cannot seek while writing");
+      return static_cast<Sint64>(text(self).size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+      try {
+        text(self).append(static_cast<const char*>(data), size * count);
+        return count;
+      } catch (const std::bad_alloc&) {
+        SDL_SetError("out of memory");
+        return 0;
+      }
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+      SDL_FreeRW(self);
+      return 0;
+    };
+    return rw;
+  }
+  static std::string& text(SDL_RWops* self) { return *static_cast<std::string*>(self->hidden.unknown.data1); }
+};
+
+// The whole PNG is made in memory first, so that a file is only ever written whole.
 bool writePng(SDL_Surface* surface, const std::string& path, std::string& error) {
-  if (IMG_SavePNG(surface, path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + IMG_GetError();
+  std::string bytes;
+  SDL_RWops* sink = MemorySink::open(bytes);
+  const bool encoded = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
+  if (!encoded || bytes.empty()) {
+    error = "cannot make a PNG for " + shortened(path) + ": " + IMG_GetError();
     return false;
   }
-  return true;
+  return replaceFileWith(path, bytes, error);
 }
 }  // namespace
 

@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
+
+#include "kw/picture_header.h"
+#include "kw/picture_limits.h"
 
 namespace kw::sdl {
 namespace {
@@ -12,6 +16,47 @@ struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct StreamCloser {
+  void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+};
+using StreamPtr = std::unique_ptr<SDL_RWops, StreamCloser>;
+
+class StreamBytes final : public ByteSource {
+ public:
+  explicit StreamBytes(SDL_RWops* stream) : stream_(stream) {}
+  std::size_t readAt(std::uint64_t offset, void* out, std::size_t size) override {
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) || SDL_RWseek(stream_, static_cast<Sint64>(offset), RW_SEEK_SET) < 0)
+      return 0;
+    return SDL_RWread(stream_, out, 1, size);
+  }
+
+ private:
+  SDL_RWops* stream_;
+};
+
+// The decoder's name for the format, or nothing (and why) when the file is not one we decode
+// or declares more pixels than we allow.
+const char* checkedFormat(SDL_RWops* stream, std::string& why) {
+  StreamBytes bytes(stream);
+  const PictureHeader header = readPictureHeader(bytes);
+  if (!header.error.empty()) {
+    why = header.error;
+    return nullptr;
+  }
+  if (!pictureSizeAllowed(header.width, header.height)) {
+    why = pictureTooLargeReason(header.width, header.height);
+    return nullptr;
+  }
+  switch (header.format) {
+    case PictureHeader::Format::png: return "PNG";
+    case PictureHeader::Format::jpeg: return "JPG";
+    case PictureHeader::Format::bmp: return "BMP";
+    case PictureHeader::Format::unknown: break;
+  }
+  why = header.error;
+  return nullptr;
+}
 
 std::shared_ptr<const Image> copyPixels(SDL_Surface* surface) {
   auto image = std::make_shared<Image>();
@@ -41,7 +86,24 @@ SdlImageDecoder::SdlImageDecoder() {
 void SdlImageDecoder::threadFinished() { SDL_TLSCleanup(); }
 
 std::shared_ptr<const Image> SdlImageDecoder::decode(const std::string& fullPath, std::string* error) {
-  const SurfacePtr loaded(IMG_Load(fullPath.c_str()));
+  const StreamPtr stream(SDL_RWFromFile(fullPath.c_str(), "rb"));
+  if (!stream) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  // The size is known from the header before anything is allocated for the pixels; a picture
+  // that would take gigabytes is refused like a broken one.
+  std::string why;
+  const char* format = checkedFormat(stream.get(), why);
+  if (!format) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  if (SDL_RWseek(stream.get(), 0, RW_SEEK_SET) < 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  const SurfacePtr loaded(IMG_LoadTyped_RW(stream.get(), 0, format));
   if (!loaded) {
     if (error) *error = IMG_GetError();
     return nullptr;

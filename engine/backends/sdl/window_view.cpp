@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -23,8 +25,17 @@ void askForContext(const GLContextAttrs& a) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+constexpr int kMinimumWidth = 320, kMinimumHeight = 200;
+
+Size firstSize(const WindowSettings& s) {
+  SDL_Rect usable{};
+  if (!s.fitToScreen || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return s.frame;
+  return fittedWindowSize({static_cast<float>(usable.w), static_cast<float>(usable.h)}, s.aspect, s.screenShare);
+}
+
 SDL_Window* openWindow(const std::string& name, const WindowSettings& s, Log& log) {
-  const int w = static_cast<int>(s.frame.width), h = static_cast<int>(s.frame.height);
+  const Size size = firstSize(s);
+  const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   askForContext(Application::glContextAttrs());
@@ -80,6 +91,16 @@ void dropSetUpVisibilityEvents(SDL_Window* window) {
 
 }  // namespace
 
+Size fittedWindowSize(Size usable, float aspect, float share) {
+  float w = usable.width * share, h = usable.height * share;
+  if (aspect > 0) {
+    if (w / h > aspect) w = h * aspect;
+    else h = w / aspect;
+  }
+  return {std::max(static_cast<float>(kMinimumWidth), std::floor(w)),
+          std::max(static_cast<float>(kMinimumHeight), std::floor(h))};
+}
+
 std::unique_ptr<WindowView> WindowView::open(const std::string& name, const WindowSettings& settings, Log& log) {
   SDL_Window* window = openWindow(name, settings, log);
   SDL_Renderer* renderer = nullptr;
@@ -90,6 +111,7 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& name, const Wind
     throw;
   }
   dropSetUpVisibilityEvents(window);
+  if (settings.grabKeyboard) SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
   return std::unique_ptr<WindowView>(new WindowView(name, outputSize(renderer, window), window, renderer, log));
 }
 
@@ -104,7 +126,7 @@ WindowView::WindowView(const std::string& name, Size frame, SDL_Window* window, 
               (vsync_ ? ", vsync" : ", paced by the frame loop") + ", textures in " +
               SDL_GetPixelFormatName(renderer_->textureFormat()));
   }
-  SDL_SetWindowMinimumSize(window_, 320, 200);
+  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
 }
 
 void WindowView::prepareFrame() {

@@ -10,6 +10,7 @@
 
 #include "kw/engine.h"
 #include "kw/log.h"
+#include "kw/outside_text.h"
 #include "kw/web_address.h"
 
 extern char** environ;
@@ -50,7 +51,7 @@ void XdgLinkOpener::reapFinished() {
 void XdgLinkOpener::report(const std::string& line) {
   if (log_) log_->write(line);
   else if (Engine::hasCurrent()) engine().log().write(line);
-  else std::fprintf(stderr, "%s\n", line.c_str());
+  else std::fprintf(stderr, "%s\n", printable(line).c_str());
 }
 
 pid_t XdgLinkOpener::posixSpawn(const std::vector<std::string>& argv, std::string& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,9 +42,13 @@ class Director {
   bool isTransitioning() const { return fade_.has_value(); }
   float transitionProgress() const;
 
-  // Quits after this frame; the store is flushed.
+  // Quits after this frame; the store is flushed. With an end check set, the check is asked
+  // first and may keep the game running (the game then goes on as if end had not been called).
   void end();
   bool hasEnded() const { return ended_; }
+  // Asked by every end(); false keeps the game running. An empty check lets every end through.
+  using EndCheck = std::function<bool()>;
+  void setEndCheck(EndCheck check) { endCheck_ = std::move(check); }
 
   // Frame loop: stopped in the background, started again in the foreground.
   void stopAnimation() { animating_ = false; }
@@ -83,6 +88,7 @@ class Director {
   std::shared_ptr<Scene> running_;
   std::optional<PendingChange> pending_;
   std::optional<ActiveFade> fade_;
+  EndCheck endCheck_;
   bool ended_ = false;
   bool animating_ = true;
   double elapsed_ = 0;

@@ -13,8 +13,9 @@ class Log;
 // The settings store: integers by key, kept in one file. A key never written reads 0.
 // Saving is atomic: a temporary file is written and synced, renamed over the old one, and the
 // folder is synced; a crash or a full disk at any step leaves the old or the new file.
-// A file that cannot be read back (truncated, empty, garbage) is set aside beside the store as
-// "<name>.corrupt-<n>", logged, and replaced by a fresh store; nothing else is lost.
+// A file that cannot be read back (truncated, empty, garbage; a folder, a link, a FIFO or a
+// device, which are never opened for reading or followed; more than 64 KB) is set aside beside
+// the store as "<name>.corrupt-<n>", logged, and replaced by a fresh store; nothing else is lost.
 class KeyValueStore {
  public:
   struct Observer {

@@ -5,7 +5,10 @@
 
 namespace kw {
 
-// The platform log: one diagnostic line at a time. Lines carry no behaviour.
+// The platform log: one diagnostic line at a time. Lines carry no behaviour. Lines often carry
+// outside text (file names, addresses, titles); the logs that print them (the engine's own, and
+// the platforms' terminal logs for lines written to them directly) pass them through
+// printable() (kw/outside_text.h), so that a line stays one line and cannot drive a terminal.
 class Log {
  public:
   virtual ~Log() = default;

@@ -40,8 +40,15 @@ class MenuItemImage : public Node {
   void draw(DrawList& list, const Affine& world, unsigned char opacity, Color3B color) override;
 
  private:
+  // The picture drawn in the item's present state, and the name it was asked for by.
+  struct Shown {
+    const Texture* texture;
+    const std::string& name;
+  };
+  Shown shown() const;
+
   std::shared_ptr<Texture> normal_, selectedTex_, disabled_;
-  std::string normalName_;
+  std::string normalName_, selectedName_, disabledName_;
   bool enabled_ = true;
   bool selected_ = false;
   Callback callback_;

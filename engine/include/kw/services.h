@@ -14,7 +14,7 @@ class RandomSource {
   virtual std::uint32_t next() = 0;
 };
 
-// The platform's own source (arc4random).
+// Seeded from the platform's entropy: a different sequence every run.
 std::unique_ptr<RandomSource> makeSystemRandom();
 // A reproducible source for tests and the driver.
 std::unique_ptr<RandomSource> makeSeededRandom(std::uint64_t seed);

@@ -7,7 +7,7 @@ namespace at {
 
 namespace {
 
-constexpr const char* kArtVersion = "art-6";
+constexpr const char* kArtVersion = "art-7";
 
 // Sizes, in points (the pictures are drawn at 1 pixel per point). The category background is
 // 1140 x 768 so that the layouts measured from it fit 1080 x 640, 960 x 640 and 1024 x 768 screens.
@@ -314,14 +314,14 @@ void mainMenuBackground(const fs::path& out, bool splash) {
 }
 
 void showcase(const Context& ctx, int n, const fs::path& out) {
-  const AppInfo& app = appInfo(n);
+  const App& app = ctx.content.app(n);
   Canvas c(250, 180);
   cairo_t* cr = c.cr();
   panel(cr, 4, 4, 242, 172, 26, app.colour.lighter(0.2), {1, 1, 1}, 6);
-  drawObject(ctx, cr, ctx.content.object(app.category, app.object), 75, 16, 100);
+  drawObject(ctx, cr, ctx.content.object(app.iconCategory, app.iconObject), 75, 16, 100);
   double size = fitTextSize(cr, app.title, Face::Display, 30, 220);
   drawTextCentred(cr, app.title, 125, 140, Face::Display, size, {1, 1, 1}, 2.5, app.colour.darker(0.4));
-  c.savePng(out);
+  c.savePng(out, app.title);
 }
 
 void holder(const fs::path& out) {
@@ -417,7 +417,7 @@ void moreAppsBackground(const fs::path& out) {
 }
 
 void banner(const Context& ctx, int n, const fs::path& out) {
-  const AppInfo& app = appInfo(n);
+  const App& app = ctx.content.app(n);
   const int w = 680, h = 150;
   Canvas c(w, h);
   cairo_t* cr = c.cr();
@@ -425,7 +425,7 @@ void banner(const Context& ctx, int n, const fs::path& out) {
   roundedRect(cr, 18, 16, 112, 112, 24);
   setSource(cr, app.colour.lighter(0.3));
   cairo_fill(cr);
-  drawObject(ctx, cr, ctx.content.object(app.category, app.object), 26, 24, 96);
+  drawObject(ctx, cr, ctx.content.object(app.iconCategory, app.iconObject), 26, 24, 96);
   useFace(cr, Face::Sans, 34);
   drawTextCentred(cr, app.title, 150 + textWidth(cr, app.title, Face::Sans, 34) / 2, 52, Face::Sans, 34, app.colour.darker(0.3));
   drawTextCentred(cr, app.tagline, 150 + textWidth(cr, app.tagline, Face::Sans, 22) / 2, 92, Face::Sans, 22, Rgb::hex("666666"));
@@ -434,12 +434,10 @@ void banner(const Context& ctx, int n, const fs::path& out) {
     setSource(cr, Rgb::hex("FFB000"));
     cairo_fill(cr);
   }
-  c.savePng(out);
+  c.savePng(out, app.title);
 }
 
-void downloadButton(int n, const fs::path& out) {
-  const AppInfo& app = appInfo(n);
-  (void)app;
+void downloadButton(const fs::path& out) {
   pill(out, 150, 58, Rgb::hex("43A047"), {1, 1, 1}, "GET", Face::Sans, {1, 1, 1});
 }
 
@@ -465,9 +463,9 @@ void addArtJobs(const Context& ctx, Jobs& jobs) {
   add(ctx, jobs, "common/bn_repeat_1.png", "", [green](const fs::path& o) { iconButton(o, 90, green, false, speakerIcon); });
 
   // Big-or-small and odd-one-out cards (300 x 236), match-the-pairs cards (340 x 300).
-  add(ctx, jobs, "common/bn_card_1.png", "", [](const fs::path& o) { card(o, 300, 236, {1, 1, 1}, Rgb::hex("F6C445"), 7, false); });
-  add(ctx, jobs, "common/bn_card_2.png", "", [](const fs::path& o) { card(o, 300, 236, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, true); });
-  add(ctx, jobs, "common/bn_card_3.png", "", [](const fs::path& o) { card(o, 300, 236, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
+  add(ctx, jobs, "common/bn_card_1.png", "252", [](const fs::path& o) { card(o, 300, 252, {1, 1, 1}, Rgb::hex("F6C445"), 7, false); });
+  add(ctx, jobs, "common/bn_card_2.png", "252", [](const fs::path& o) { card(o, 300, 252, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, true); });
+  add(ctx, jobs, "common/bn_card_3.png", "252", [](const fs::path& o) { card(o, 300, 252, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
   add(ctx, jobs, "common/bn_card_0.png", "", [](const fs::path& o) { cardBack(o, 340, 300, Rgb::hex("3B88C3"), 5); });
   add(ctx, jobs, "common/bn_card2_0.png", "", [](const fs::path& o) { cardBack(o, 340, 300, Rgb::hex("9266CC"), 9); });
   add(ctx, jobs, "common/bn_card_1new.png", "", [](const fs::path& o) { card(o, 340, 300, {1, 1, 1}, Rgb::hex("F6C445"), 8, false); });
@@ -493,15 +491,16 @@ void addArtJobs(const Context& ctx, Jobs& jobs) {
     drawCharacter(c.cr(), Character::Lulu, 285, 332, 310, 0.75, 0.6);
     c.savePng(o);
   });
-  for (int n = 1; n <= 10; ++n) {
+  // One table of the ten apps draws both their banners and their showcase pictures.
+  for (const App& app : ctx.content.apps) {
+    const int n = app.row;
     Hasher h;
-    const AppInfo& app = appInfo(n);
-    h.add(app.title);
-    pictureSvg(ctx, ctx.content.object(app.category, app.object).picture, &h, nullptr);
+    h.add(app.title).add(app.tagline).add(colourKey(app.colour));
+    pictureSvg(ctx, ctx.content.object(app.iconCategory, app.iconObject).picture, &h, nullptr);
     add(ctx, jobs, format("mainMenu/appShowcase/appShowcase_%d.png", n), h.hex(),
         [&ctx, n](const fs::path& o) { showcase(ctx, n, o); });
     add(ctx, jobs, format("0_moreSection/apps/ma_%d.png", n), h.hex(), [&ctx, n](const fs::path& o) { banner(ctx, n, o); });
-    add(ctx, jobs, format("0_moreSection/buttons/bn_download_%d.png", n), "", [n](const fs::path& o) { downloadButton(n, o); });
+    add(ctx, jobs, format("0_moreSection/buttons/bn_download_%d.png", n), "", [](const fs::path& o) { downloadButton(o); });
   }
 
   // Parent lock.

@@ -6,13 +6,17 @@
 #include <stdexcept>
 
 #include "jobs.h"
+#include "loudness.h"
+#include "mix_check.h"
+#include "mp3_decode.h"
+#include "voice_shaping.h"
 
 namespace at {
 
 namespace {
 
-constexpr const char* kSpeechVersion = "speech-3";
-constexpr const char* kSynthVersion = "synth-3";
+constexpr const char* kSpeechVersion = "speech-6";
+constexpr const char* kSynthVersion = "synth-4";
 constexpr int kRate = 44100;
 
 // Festival's US English HMM voice; a little slower than its natural pace for small listeners.
@@ -20,6 +24,29 @@ constexpr const char* kVoice = "voice_cmu_us_slt_arctic_hts";
 constexpr double kTempo = 0.9;
 
 using Samples = std::vector<double>;
+
+// One spoken file: its words, the loudness it is made at and, for a line that another sound
+// follows at a fixed moment, the length it should fill (0 for none).
+struct Spoken {
+  std::string text;
+  double loudness = kVoiceLoudness;
+  double fitSeconds = 0;
+  double tempo = kTempo;
+};
+
+// Music is made this far under the voices, as the game plays it (the tune's volume included),
+// and every effect's loudest moment this far under the praise; both with room to spare over
+// what the audit allows.
+constexpr double kMusicLoudnessUnderSpeech = kMusicUnderSpeech + 1.0;
+constexpr double kEffectLoudnessUnderPraise = kEffectsUnderPraise + 2.0;
+
+// Scales to a loudness: the integrated one for music, the loudest moment for an effect.
+void scaleToLoudness(Samples& s, double lufs, bool byLoudestMoment) {
+  LoudnessFigures f = measureLoudness(s, kRate);
+  double now = byLoudestMoment ? f.momentaryMax : f.integrated;
+  double gain = std::pow(10.0, (lufs - now) / 20.0);
+  for (double& v : s) v *= gain;
+}
 
 std::string wavBytes(const Samples& s) {
   std::string out;
@@ -58,15 +85,6 @@ void normalise(Samples& s, double peak) {
   for (double& v : s) v *= peak / m;
 }
 
-void fadeEdges(Samples& s, double seconds) {
-  std::size_t n = std::min(s.size() / 2, static_cast<std::size_t>(seconds * kRate));
-  for (std::size_t i = 0; i < n; ++i) {
-    double g = static_cast<double>(i) / static_cast<double>(n);
-    s[i] *= g;
-    s[s.size() - 1 - i] *= g;
-  }
-}
-
 void check(int rc, const std::string& what, const fs::path& log) {
   if (rc == 0) return;
   std::string detail;
@@ -102,22 +120,45 @@ std::string schemeString(const std::string& s) {
   return out + "\"";
 }
 
-void speak(const Context& ctx, const std::string& text, const fs::path& out, const std::string& tag) {
+// Festival's own rendering of `text` at the given tempo, as 44.1 kHz mono samples.
+Samples synthesise(const Context& ctx, const std::string& text, double tempo, const std::string& tag) {
   fs::path raw = ctx.tmp(tag + ".raw.wav");
-  fs::path slow = ctx.tmp(tag + ".wav");
+  fs::path slow = ctx.tmp(tag + ".slow.wav");
   fs::path script = ctx.tmp(tag + ".scm");
   fs::path log = ctx.tmp(tag + ".log");
   writeFileAtomic(script, format("(%s)\n(set! utt (Utterance Text %s))\n(utt.synth utt)\n(utt.save.wave utt %s 'riff)\n",
                                  kVoice, schemeString(text).c_str(), schemeString(raw.string()).c_str()));
   check(runProgram({"festival", "-b", script.string()}, log), "festival", log);
   if (!fs::exists(raw)) throw std::runtime_error("festival wrote no sound for \"" + text + "\"");
-  // 44.1 kHz mono, slowed without changing the pitch, a moment of quiet around it, loudness evened.
-  // -R and -D keep sox repeatable: no random dither.
-  check(runProgram({"sox", "-R", "-D", raw.string(), "-r", "44100", "-c", "1", "-b", "16", slow.string(), "tempo", "-s",
-                    format("%.2f", kTempo), "pad", "0.06", "0.2", "norm", "-1"},
+  // Slowed without changing the pitch; -R and -D keep sox repeatable (no random dither).
+  check(runProgram({"sox", "-R", "-D", raw.string(), "-r", std::to_string(kRate), "-c", "1", "-b", "16", slow.string(),
+                    "tempo", "-s", format("%.3f", tempo)},
                    log),
         "sox", log);
-  encodeMp3(ctx, slow, out, 64, tag);
+  return readWav(readFile(slow));
+}
+
+void speak(const Context& ctx, const Spoken& line, const fs::path& out, const std::string& tag) {
+  double tempo = line.tempo;
+  Samples voice = trimToSpeech(synthesise(ctx, line.text, tempo, tag), kRate);
+  if (line.fitSeconds > 0) {
+    // Stretched or squeezed a little so that it ends as the next sound begins.
+    double length = static_cast<double>(voice.size()) / kRate;
+    tempo = std::clamp(line.tempo * length / line.fitSeconds, 0.7, 1.15);
+    voice = trimToSpeech(synthesise(ctx, line.text, tempo, tag), kRate);
+  }
+  normaliseLoudness(voice, kRate, line.loudness);
+  fs::path wav = ctx.tmp(tag + ".wav");
+  writeFileAtomic(wav, wavBytes(voice));
+  encodeMp3(ctx, wav, out, 64, tag);
+  // The encoder's low-pass takes some loudness away; the file is judged as the game decodes it.
+  DecodedSound heard = decodeMp3(out);
+  double miss = line.loudness - measureLoudness(heard.samples, heard.rate).integrated;
+  if (std::fabs(miss) > 0.1) {
+    normaliseLoudness(voice, kRate, line.loudness + miss);
+    writeFileAtomic(wav, wavBytes(voice));
+    encodeMp3(ctx, wav, out, 64, tag);
+  }
 }
 
 // --- Synthesis -------------------------------------------------------------------------------
@@ -245,9 +286,8 @@ Samples renderTune(const Tune& tune) {
     }
   }
   normalise(buf, 0.8);
-  // The tune is rendered as a circle, so its end runs into its start; the short fades only keep
-  // the player's restart from clicking.
-  fadeEdges(buf, 0.006);
+  // The tune is rendered as a circle: its end runs straight into its start, so the loop needs
+  // no fade, which would be heard as a dip.
   return buf;
 }
 
@@ -382,28 +422,67 @@ Samples effect(const std::string& name) {
   throw std::runtime_error("no effect " + name);
 }
 
-void addSpeech(const Context& ctx, Jobs& jobs, const std::string& rel, const std::string& text) {
+void addSpeech(const Context& ctx, Jobs& jobs, const std::string& rel, Spoken line) {
+  SoundRole role = SoundRole::Voice;
+  soundRole(rel, &role);
+  if (role == SoundRole::TryAgain) line.loudness = kVoiceLoudness - kTryAgainBelowPraise;
   Job j;
   j.id = "speech/" + rel;
   j.outputs = {ctx.out(rel)};
-  j.key = Hasher().add(kSpeechVersion).add(kVoice).addDouble(kTempo).add(text).hex();
+  j.key = Hasher()
+              .add(kSpeechVersion)
+              .add(kVoice)
+              .addDouble(line.tempo)
+              .add(line.text)
+              .addDouble(line.loudness)
+              .addDouble(line.fitSeconds)
+              .hex();
   j.weight = 10;
   fs::path out = j.outputs[0];
   std::string tag = Hasher().add(rel).hex();
-  j.run = [&ctx, text, out, tag]() { speak(ctx, text, out, tag); };
+  j.run = [&ctx, line, out, tag]() { speak(ctx, line, out, tag); };
   jobs.push_back(std::move(j));
 }
 
-void addSynth(const Context& ctx, Jobs& jobs, const std::string& rel, int kbps, std::function<Samples()> make) {
+void addSpeech(const Context& ctx, Jobs& jobs, const std::string& rel, const std::string& text) {
+  Spoken line;
+  line.text = text;
+  addSpeech(ctx, jobs, rel, line);
+}
+
+// A name on its own, at the voice's usual pace: slowing short names down (0.8) made an offline
+// recogniser understand fewer of them, not more (see measure-intelligibility).
+Spoken name(const std::string& word, const std::string& ending) {
+  Spoken line;
+  line.text = word + ending;
+  return line;
+}
+
+void addSynth(const Context& ctx, Jobs& jobs, const std::string& rel, int kbps, double lufs, bool byLoudestMoment,
+              std::function<Samples()> make) {
   Job j;
   j.id = "synth/" + rel;
   j.outputs = {ctx.out(rel)};
-  j.key = Hasher().add(kSynthVersion).add(rel).add(kbps).hex();
+  j.key = Hasher().add(kSynthVersion).add(rel).add(kbps).addDouble(lufs).add(byLoudestMoment ? 1 : 0).hex();
   j.weight = 20;
   fs::path out = j.outputs[0];
   std::string tag = Hasher().add(rel).hex();
-  j.run = [&ctx, make, out, kbps, tag]() { writeSynth(ctx, make(), out, kbps, tag); };
+  j.run = [&ctx, make, out, kbps, tag, lufs, byLoudestMoment]() {
+    Samples s = make();
+    scaleToLoudness(s, lufs, byLoudestMoment);
+    writeSynth(ctx, s, out, kbps, tag);
+  };
   jobs.push_back(std::move(j));
+}
+
+void addTune(const Context& ctx, Jobs& jobs, const std::string& rel, std::function<Samples()> make) {
+  double asPlayed = kVoiceLoudness - kMusicLoudnessUnderSpeech;
+  double inFile = asPlayed - 20.0 * std::log10(musicPlayingVolume(rel));
+  addSynth(ctx, jobs, rel, 128, inFile, false, std::move(make));
+}
+
+void addEffect(const Context& ctx, Jobs& jobs, const std::string& rel, const std::string& which) {
+  addSynth(ctx, jobs, rel, 96, kVoiceLoudness - kEffectLoudnessUnderPraise, true, [which]() { return effect(which); });
 }
 
 }  // namespace
@@ -413,26 +492,32 @@ void addAudioJobs(const Context& ctx, Jobs& jobs) {
     if (!haveProgram(tool)) throw std::runtime_error(std::string(tool) + " is not installed (scripts/setup installs it)");
 
   for (const auto& ins : ctx.content.instructions) addSpeech(ctx, jobs, "audio/miniGames/" + ins.path + ".mp3", ins.text);
-  for (const auto& line : ctx.content.lines) addSpeech(ctx, jobs, line.path, line.text);
+  for (const auto& line : ctx.content.lines) {
+    Spoken spoken;
+    spoken.text = line.text;
+    // The colour questions run on into the object's name, which the game plays after a set delay.
+    if (line.path.rfind("audio/categories/category_16/", 0) == 0) spoken.fitSeconds = kColourNameDelay - 0.04;
+    addSpeech(ctx, jobs, line.path, spoken);
+  }
   for (const auto& cat : ctx.content.categories) {
     int c = cat.number;
     if (cat.question != "-") addSpeech(ctx, jobs, format("audio/categories/category_%d/category_%d_0.mp3", c, c), cat.question);
     for (int i = 1; i <= Content::nameCount(c); ++i) {
       const Object& o = ctx.content.object(c, i);
-      addSpeech(ctx, jobs, format("audio/categories/category_%d/category_%d_%d.mp3", c, c, i), o.spoken + ".");
+      addSpeech(ctx, jobs, format("audio/categories/category_%d/category_%d_%d.mp3", c, c, i), name(o.spoken, "."));
       if (!o.objectName.empty())
-        addSpeech(ctx, jobs, format("audio/categories/category_%d/object_%d_%d.mp3", c, c, i), o.objectName + "?");
+        addSpeech(ctx, jobs, format("audio/categories/category_%d/object_%d_%d.mp3", c, c, i), name(o.objectName, "?"));
     }
   }
 
-  addSynth(ctx, jobs, "audio/bg/bg_mainMenu.mp3", 128, []() { return renderTune(menuTune()); });
-  addSynth(ctx, jobs, "audio/bg/bg_gameplay.mp3", 128, []() { return renderTune(gameplayTune()); });
-  addSynth(ctx, jobs, "audio/button.mp3", 96, []() { return effect("button"); });
-  addSynth(ctx, jobs, "audio/others/sound_button.mp3", 96, []() { return effect("sound_button"); });
-  addSynth(ctx, jobs, "audio/others/sound_object.mp3", 96, []() { return effect("sound_object"); });
-  addSynth(ctx, jobs, "audio/others/sfx_win.mp3", 96, []() { return effect("sfx_win"); });
-  addSynth(ctx, jobs, "audio/jigsaw/sound_fit.mp3", 96, []() { return effect("sound_fit"); });
-  addSynth(ctx, jobs, "audio/jigsaw/sound_misfit.mp3", 96, []() { return effect("sound_misfit"); });
+  addTune(ctx, jobs, "audio/bg/bg_mainMenu.mp3", []() { return renderTune(menuTune()); });
+  addTune(ctx, jobs, "audio/bg/bg_gameplay.mp3", []() { return renderTune(gameplayTune()); });
+  addEffect(ctx, jobs, "audio/button.mp3", "button");
+  addEffect(ctx, jobs, "audio/others/sound_button.mp3", "sound_button");
+  addEffect(ctx, jobs, "audio/others/sound_object.mp3", "sound_object");
+  addEffect(ctx, jobs, "audio/others/sfx_win.mp3", "sfx_win");
+  addEffect(ctx, jobs, "audio/jigsaw/sound_fit.mp3", "sound_fit");
+  addEffect(ctx, jobs, "audio/jigsaw/sound_misfit.mp3", "sound_misfit");
 }
 
 }  // namespace at

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,7 +14,13 @@
 #include <pugixml.hpp>
 #include <set>
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <stdexcept>
+
+#include "kw/picture_limits.h"
+#include "mix_check.h"
+#include "mp3_decode.h"
 
 namespace at {
 
@@ -35,6 +42,11 @@ void checkPng(const fs::path& p) {
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);
   png_uint_32 h = png_get_image_height(png, info);
+  if (!kw::pictureSizeAllowed(w, h)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    throw std::runtime_error("the game would refuse this picture: " + kw::pictureTooLargeReason(w, h));
+  }
   png_set_expand(png);
   png_set_strip_16(png);
   png_read_update_info(png, info);
@@ -69,6 +81,11 @@ void checkJpeg(const fs::path& p) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&cinfo, TRUE);
+  if (!kw::pictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    const std::string why = kw::pictureTooLargeReason(cinfo.image_width, cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    throw std::runtime_error("the game would refuse this picture: " + why);
+  }
   jpeg_start_decompress(&cinfo);
   std::vector<unsigned char> row(static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(cinfo.output_components));
   while (cinfo.output_scanline < cinfo.output_height) {
@@ -194,11 +211,21 @@ void checkFrames(const fs::path& dir, const SheetFrames& sf, std::vector<std::st
   }
 }
 
+void writeMixReport(const fs::path& file, const std::map<std::string, LoudnessFigures>& sounds) {
+  std::ofstream out(file);
+  out << "#file\tintegrated LUFS\tmomentary max LUFS\tpeak dBFS\tquiet before ms\tquiet after ms\tseconds\n";
+  for (const auto& [rel, f] : sounds)
+    out << format("%s\t%.2f\t%.2f\t%.2f\t%.0f\t%.0f\t%.3f\n", rel.c_str(), f.integrated, f.momentaryMax,
+                  20 * std::log10(std::max(f.peak, 1e-9)), f.leadingQuiet * 1000, f.trailingQuiet * 1000, f.seconds);
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
 }  // namespace
 
-int runAudit(const fs::path& assetDir, unsigned threads) {
+int runAudit(const fs::path& assetDir, unsigned threads, const fs::path& mixReport) {
   auto paths = expectedPaths();
   std::vector<std::string> problems;
+  std::map<std::string, LoudnessFigures> sounds;
   std::mutex m;
   std::atomic<std::uintmax_t> bytes{0};
   std::vector<std::function<void()>> tasks;
@@ -214,7 +241,13 @@ int runAudit(const fs::path& assetDir, unsigned threads) {
         std::string ext = p.extension().string();
         if (ext == ".png") checkPng(p);
         else if (ext == ".jpg") checkJpeg(p);
-        else if (ext == ".mp3") checkMp3(p);
+        else if (ext == ".mp3") {
+          checkMp3(p);
+          DecodedSound d = decodeMp3(p);
+          LoudnessFigures f = measureLoudness(d.samples, d.rate);
+          std::lock_guard<std::mutex> lock(m);
+          sounds[rel] = f;
+        }
         else if (ext == ".ttf") checkTtf(p);
         else if (ext == ".plist") checkPlist(p);
       } catch (const std::exception& e) {
@@ -234,6 +267,10 @@ int runAudit(const fs::path& assetDir, unsigned threads) {
   checkFrames(assetDir, {{"blast_03"}, "03_", 24}, problems);
   checkFrames(assetDir, {{"blast_04"}, "04_", 24}, problems);
 
+  MixSummary mix;
+  for (auto& pr : checkMix(sounds, &mix)) problems.push_back(std::move(pr));
+  if (!mixReport.empty()) writeMixReport(mixReport, sounds);
+
   // Size of the whole asset folder.
   std::uintmax_t total = 0;
   std::error_code ec;
@@ -245,6 +282,7 @@ int runAudit(const fs::path& assetDir, unsigned threads) {
                               static_cast<double>(kMaxPackBytes) / 1048576.0));
 
   std::sort(problems.begin(), problems.end());
+  std::cout << "mix: " << describe(mix) << "\n";
   if (!problems.empty()) {
     std::cerr << "content audit FAILED: " << problems.size() << " problem(s) in " << assetDir << "\n";
     for (const auto& pr : problems) std::cerr << "  " << pr << "\n";

@@ -12,7 +12,8 @@ namespace at {
 // Kept apart from the generator on purpose: it is the game's view of the pack.
 std::vector<std::string> expectedPaths();
 
-// Checks the files; prints the problems and returns the exit code (0 when all is well).
-int runAudit(const fs::path& assetDir, unsigned threads);
+// Checks the files; prints the problems and returns the exit code (0 when all is well). The
+// figures measured on every sound go to `mixReport` as a table when it is given.
+int runAudit(const fs::path& assetDir, unsigned threads, const fs::path& mixReport = {});
 
 }  // namespace at

@@ -23,6 +23,38 @@ std::vector<std::vector<std::string>> rows(const fs::path& p, std::size_t minCol
   return out;
 }
 
+Rgb colourOf(const std::string& text, const char* file) {
+  auto rgb = split(text, ',');
+  if (rgb.size() != 3) throw std::runtime_error(std::string("bad colour in ") + file + ": " + text);
+  return Rgb::bytes(std::stoi(rgb[0]), std::stoi(rgb[1]), std::stoi(rgb[2]));
+}
+
+// The more apps list: rows 1 to 10 in order, each with a title of its own and an icon that the
+// manifest holds.
+std::vector<App> loadApps(const fs::path& p, const Content& c) {
+  std::vector<App> apps;
+  for (const auto& r : rows(p, 5)) {
+    App a;
+    a.row = std::stoi(r[0]);
+    a.title = trim(r[1]);
+    a.tagline = r[2];
+    auto icon = split(r[3], ',');
+    if (icon.size() != 2) throw std::runtime_error("apps.tsv: bad icon " + r[3] + " (category,object)");
+    a.iconCategory = std::stoi(icon[0]);
+    a.iconObject = std::stoi(icon[1]);
+    a.colour = colourOf(r[4], "apps.tsv");
+    if (a.row != static_cast<int>(apps.size()) + 1)
+      throw std::runtime_error(format("apps.tsv: row %d where row %zu belongs", a.row, apps.size() + 1));
+    if (a.title.empty() || a.title != r[1]) throw std::runtime_error(format("apps.tsv: row %d needs a plain title", a.row));
+    for (const App& other : apps)
+      if (other.title == a.title) throw std::runtime_error("apps.tsv: the title " + a.title + " is listed twice");
+    c.object(a.iconCategory, a.iconObject);
+    apps.push_back(a);
+  }
+  if (apps.size() != 10) throw std::runtime_error("apps.tsv must list 10 apps");
+  return apps;
+}
+
 }  // namespace
 
 Content Content::load(const fs::path& dir) {
@@ -33,9 +65,7 @@ Content Content::load(const fs::path& dir) {
     cat.number = std::stoi(r[0]);
     cat.name = r[1];
     cat.question = r[2];
-    auto rgb = split(r[3], ',');
-    if (rgb.size() != 3) throw std::runtime_error("bad colour in categories.tsv: " + r[3]);
-    cat.colour = Rgb::bytes(std::stoi(rgb[0]), std::stoi(rgb[1]), std::stoi(rgb[2]));
+    cat.colour = colourOf(r[3], "categories.tsv");
     for (const auto& n : split(r[4], ',')) cat.buttonObjects.push_back(std::stoi(n));
     c.categories.push_back(cat);
   }
@@ -63,6 +93,7 @@ Content Content::load(const fs::path& dir) {
         throw std::runtime_error(format("objects.tsv: object 16 %d needs its spoken object name", i));
     }
   }
+  c.apps = loadApps(dir / "apps.tsv", c);
   return c;
 }
 
@@ -82,6 +113,11 @@ const Object& Content::object(int c, int i) const {
   }
   if (found == nullptr) throw std::runtime_error(format("no object %d %d in the manifest", c, i));
   return *found;
+}
+
+const App& Content::app(int row) const {
+  if (row < 1 || row > static_cast<int>(apps.size())) throw std::runtime_error(format("no app in row %d", row));
+  return apps[static_cast<std::size_t>(row - 1)];
 }
 
 fs::path Content::fontSource(const std::string& path) const {

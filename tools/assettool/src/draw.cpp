@@ -336,20 +336,4 @@ void titleLettering(cairo_t* cr, double cx, double cy, double size) {
   }
 }
 
-const AppInfo& appInfo(int n) {
-  static const AppInfo kApps[10] = {
-      {"ABC Garden", "Letters and first words", 15, 3, Rgb::hex("77B255")},
-      {"Number Train", "Count from one to ten", 7, 4, Rgb::hex("3B88C3")},
-      {"Shape Parade", "Circles, squares and stars", 8, 5, Rgb::hex("E75480")},
-      {"Kinderwink", "Pictures, puzzles and words", 1, 1, Rgb::hex("F4900C")},
-      {"Animal Sounds", "Moo, baa, quack!", 2, 1, Rgb::hex("C68642")},
-      {"Music Box", "Tap along to happy tunes", 10, 1, Rgb::hex("9266CC")},
-      {"Puzzle Pond", "Jigsaws for little hands", 3, 6, Rgb::hex("1CA5A5")},
-      {"Bedtime Stories", "Calm tales before sleep", 4, 2, Rgb::hex("553788")},
-      {"Color Splash", "Paint and mix colours", 16, 1, Rgb::hex("DD2E44")},
-      {"Counting Stars", "Numbers in the night sky", 8, 12, Rgb::hex("226699")},
-  };
-  return kApps[(n - 1) % 10];
-}
-
 }  // namespace at

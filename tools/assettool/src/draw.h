@@ -38,14 +38,4 @@ private:
   std::uint64_t s_;
 };
 
-// The app's sibling titles for the showcase and the more apps list (row 4 is this app).
-struct AppInfo {
-  const char* title;
-  const char* tagline;
-  int category;  // an object picture of this category serves as its icon
-  int object;
-  Rgb colour;
-};
-const AppInfo& appInfo(int n);  // n = 1 to 10
-
 }  // namespace at

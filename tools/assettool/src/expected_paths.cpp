@@ -129,6 +129,10 @@ std::vector<std::string> expectedPaths() {
   add("0_moreSection/buttons/bn_close.png");
   add("0_moreSection/buttons/bn_info.png");
   add("0_moreSection/bgs/bg_moreApps.png");
+  for (const char* sw : {"music", "voice"}) {
+    add(format("0_moreSection/buttons/bn_%s_0.png", sw));
+    add(format("0_moreSection/buttons/bn_%s_1.png", sw));
+  }
   for (long n = 1; n <= 10; ++n) {
     add(format("0_moreSection/apps/ma_%ld.png", n));
     add(format("0_moreSection/buttons/bn_download_%ld.png", n));

@@ -80,7 +80,7 @@ void pngFlush(png_structp) {}
 
 }  // namespace
 
-void Canvas::savePng(const fs::path& p) const {
+void Canvas::savePng(const fs::path& p, const std::string& title) const {
   bool opaque = false;
   auto rgba = straightRgba(surface_, w_, h_, opaque);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -95,6 +95,15 @@ void Canvas::savePng(const fs::path& p) const {
   png_set_IHDR(png, info, static_cast<png_uint_32>(w_), static_cast<png_uint_32>(h_), 8,
                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::string key = "Title", text = title;
+  png_text record{};
+  if (!title.empty()) {
+    record.compression = PNG_TEXT_COMPRESSION_NONE;
+    record.key = key.data();
+    record.text = text.data();
+    record.text_length = text.size();
+    png_set_text(png, info, &record, 1);
+  }
   png_write_info(png, info);
   std::vector<unsigned char> row(static_cast<std::size_t>(w_) * 4);
   for (int y = 0; y < h_; ++y) {

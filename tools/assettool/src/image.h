@@ -32,7 +32,9 @@ public:
   int width() const { return w_; }
   int height() const { return h_; }
 
-  void savePng(const fs::path& p) const;
+  // `title`, when given, is kept in the file as its "Title" text record: the name a picture of
+  // an app was drawn for, which the game's tests hold against the name the game reports.
+  void savePng(const fs::path& p, const std::string& title = "") const;
   void saveJpeg(const fs::path& p, int quality) const;  // composited on white
   // Copies the rectangle (x, y, w, h) into a new canvas.
   void blitTo(Canvas& dst, double dx, double dy) const;

@@ -38,6 +38,7 @@ void addArtJobs(const Context& ctx, Jobs& jobs);
 void addSpriteJobs(const Context& ctx, Jobs& jobs);
 void addAudioJobs(const Context& ctx, Jobs& jobs);
 void addDataJobs(const Context& ctx, Jobs& jobs);
+void addSoundSwitchJobs(const Context& ctx, Jobs& jobs);
 
 // SVG text of a picture source ("twemoji:CODE ...", "svg:FILE"); `hash` receives its inputs.
 std::string pictureSvg(const Context& ctx, const std::string& source, Hasher* hash, bool* flip);

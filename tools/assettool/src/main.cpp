@@ -35,7 +35,7 @@ namespace {
 
 struct Options {
   std::string command;
-  fs::path content, out, cache, twemoji, contact;
+  fs::path content, out, cache, twemoji, contact, mixReport;
   unsigned jobs = 0;
   bool force = false;
 };
@@ -43,7 +43,7 @@ struct Options {
 [[noreturn]] void usage() {
   std::cerr << "usage: kinderwink-assettool generate --content DIR --out DIR --cache DIR --twemoji DIR "
                "[--contact DIR] [--jobs N] [--force]\n"
-               "       kinderwink-assettool audit --out DIR [--jobs N]\n";
+               "       kinderwink-assettool audit --out DIR [--jobs N] [--mix-report FILE]\n";
   std::exit(2);
 }
 
@@ -64,6 +64,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--contact") o.contact = value();
     else if (a == "--jobs") o.jobs = static_cast<unsigned>(std::stoul(value()));
     else if (a == "--force") o.force = true;
+    else if (a == "--mix-report") o.mixReport = value();
     else usage();
   }
   if (o.jobs == 0) {
@@ -110,9 +111,10 @@ int generate(const Options& o) {
     ctx.content = Content::load(o.content);
     setFontFiles(ctx.content.fontSource("fonts/VogueBold.ttf"), ctx.content.fontSource("fonts/MYRIADPRO-BOLD.ttf"));
     if (!fs::exists(o.twemoji)) throw std::runtime_error("Twemoji drawings not found in " + o.twemoji.string() +
-                                                         " (run tools/assettool/fetch-twemoji)");
+                                                         " (tools/assettool/vendor-twemoji fills it)");
     addPictureJobs(ctx, jobs);
     addArtJobs(ctx, jobs);
+    addSoundSwitchJobs(ctx, jobs);
     addSpriteJobs(ctx, jobs);
     addAudioJobs(ctx, jobs);
     addDataJobs(ctx, jobs);
@@ -212,7 +214,7 @@ int main(int argc, char** argv) {
     if (o.command == "generate") return at::generate(o);
     if (o.command == "audit") {
       if (o.out.empty()) at::usage();
-      return at::runAudit(o.out, o.jobs);
+      return at::runAudit(o.out, o.jobs, o.mixReport);
     }
   } catch (const std::exception& e) {
     std::cerr << "assettool: " << e.what() << "\n";

@@ -67,7 +67,10 @@ std::string pictureSvg(const Context& ctx, const std::string& source, Hasher* ha
         break;
       }
     }
-    if (file.empty()) throw std::runtime_error("no Twemoji drawing " + code + " in " + ctx.twemojiDir.string());
+    if (file.empty()) {
+      throw std::runtime_error("no Twemoji drawing " + code + " in " + ctx.twemojiDir.string() +
+                               " (tools/assettool/vendor-twemoji copies the drawings the manifest names)");
+    }
     svg = readFile(file);
   } else if (what.rfind("svg:", 0) == 0) {
     svg = readFile(ctx.contentDir / "pictures" / what.substr(4));

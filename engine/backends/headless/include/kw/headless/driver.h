@@ -33,7 +33,8 @@ class Screenshooter {
 using AppFactory = std::function<std::unique_ptr<Application>(const DriverOptions&)>;
 
 // The automation driver: one JSON command per line in, one JSON reply per line out. A bad line
-// gets an error reply and the driver goes on.
+// gets an error reply and the driver goes on. Once the game has ended every reply says so, and
+// only what can still be read (events, the store) and quit are answered.
 class Driver {
  public:
   Driver(DriverOptions options, const AppFactory& makeApp, std::unique_ptr<Screenshooter> screenshots = nullptr);
@@ -41,11 +42,14 @@ class Driver {
 
   // The reply to one line of input.
   nlohmann::json handle(const std::string& line);
-  // True once the game has ended or `quit` was handled.
+  // True once `quit` was handled.
   bool finished() const { return finished_; }
+  // True once the game has ended itself (the back key on the main menu).
+  bool ended() const;
   HeadlessRuntime& runtime() { return *runtime_; }
 
  private:
+  nlohmann::json answer(const std::string& line);
   nlohmann::json run(const command::Advance& c);
   nlohmann::json run(const command::Touch& c);
   nlohmann::json run(const command::Tap& c);
@@ -64,7 +68,8 @@ class Driver {
   bool finished_ = false;
 };
 
-// Reads commands until the input ends, `quit`, or the game ends; returns the exit status.
+// Reads commands until the input ends or `quit`; returns the exit status, 0 unless a reply could
+// not be written.
 int runDriver(Driver& driver, std::istream& in, std::ostream& out);
 
 }  // namespace kw::headless

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -57,7 +58,13 @@ struct CommandError {
 
 using ParsedCommand = std::variant<DriverCommand, CommandError>;
 
-// Reads one line of driver input. Never throws for any input (short of running out of memory).
+// The longest line read as a command: far beyond any real one (a `random` list of thousands of
+// values), short enough that no line can cost much memory to read or refuse.
+constexpr std::size_t kMaxDriverLineBytes = 1 << 20;
+
+// Reads one line of driver input (without its newline). Lines longer than kMaxDriverLineBytes,
+// lines and string arguments that hold a NUL and lines nested too deeply are refused; values
+// echoed in a message are cut short. Never throws for any input (short of running out of memory).
 ParsedCommand parseDriverCommand(const std::string& line);
 
 }  // namespace kw::headless

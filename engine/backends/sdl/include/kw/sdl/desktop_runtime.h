@@ -33,8 +33,18 @@ class DesktopOverlay {
   virtual void draw(DrawList& list, Size frame) { (void)list, (void)frame; }
 };
 
+// What the back key may do when the game asks to end while handling it (on its main menu).
+enum class BackKeyQuit {
+  AfterHold,  // the end waits until the key has been held down for backKeyHoldSeconds
+  Never,      // kiosk use: the back key never ends the game
+};
+
 struct DesktopOptions {
   WindowSettings window;
+  BackKeyQuit backKey = BackKeyQuit::AfterHold;
+  double backKeyHoldSeconds = 2.0;
+  bool fullscreenToggle = true;   // F11 and Alt+Enter switch full screen
+  bool holdScreensaver = false;   // keep the screensaver and screen blanking off while running
   std::filesystem::path dataDir;       // the store (settings.json) and analytics.jsonl; made when missing
   std::filesystem::path resourceRoot;  // the folder that holds "2x"
   std::optional<std::uint64_t> seed;   // none: the system's random source
@@ -56,11 +66,14 @@ struct DesktopServices {
 
 // The game on the desktop: an SDL window, SDL_mixer sound, mouse and touch screen as touches,
 // Escape, Backspace and the Android back key as the back key, F11 and Alt+Enter for full
-// screen. Minimising or hiding the window sends the application to the background; closing it
-// ends the game as the back key on the main menu would (the store is flushed).
+// screen. Minimising or hiding the window sends the application to the background. Closing it
+// (or SIGTERM, SIGINT) ends the game at once with the store flushed; an end the game asks for
+// while handling the back key goes as backKey says (see BackKeyGuard).
 class DesktopRuntime {
  public:
-  // Starts SDL's video; throws std::runtime_error with the reason when it cannot.
+  // Starts SDL's video; throws std::runtime_error with the reason when it cannot, or when SDL
+  // found no display and fell back to a video driver that shows nothing (unless that driver
+  // is named in SDL_VIDEODRIVER).
   explicit DesktopRuntime(DesktopOptions options, DesktopServices services = {});
   ~DesktopRuntime();
   DesktopRuntime(const DesktopRuntime&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -24,11 +24,20 @@ class ConsoleLog final : public Log {
 // the time (UTC), what happened and its fields; no device, user or install identifiers.
 //   {"time":"2026-01-02T10:00:00Z","what":"screen","name":"SCREEN: Selection"}
 //   {"time":...,"what":"event","category":...,"action":...,"label":...,"value":0}
+//
+// The file is capped: once it holds maxBytes, it becomes FILE.1 (replacing the one before) and a
+// fresh file begins, so the log keeps recent play and never more than twice the cap.
 class JsonLinesAnalytics final : public Analytics {
  public:
+  static constexpr std::uintmax_t kMaxBytes = 1024 * 1024;
+
   // The folder is made when missing; a file that cannot be written is logged once and the
-  // lines are dropped.
-  JsonLinesAnalytics(std::filesystem::path file, Log& log);
+  // lines are dropped. Only a regular file is appended to: a link in its place is not followed
+  // and a FIFO is not waited on.
+  JsonLinesAnalytics(std::filesystem::path file, Log& log, std::uintmax_t maxBytes = kMaxBytes);
+  ~JsonLinesAnalytics() override;
+  JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
+  JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
   void initialize() override;
   void logScreen(const std::string& name) override;
   void logEvent(const std::string& category, const std::string& action, const std::string& label, int value) override;
@@ -37,9 +46,12 @@ class JsonLinesAnalytics final : public Analytics {
  private:
   void append(const std::string& what, std::initializer_list<std::pair<const char*, std::string>> fields,
               const int* value = nullptr);
+  void rotateWhenFull();
   std::filesystem::path file_;
   Log& log_;
-  std::ofstream out_;
+  std::uintmax_t maxBytes_;
+  int fd_ = -1;
+  bool refused_ = false;  // something other than a file is in its place: not tried again
 };
 
 // A host without an activity: each request is logged ("Host request: NAME"). With a list of

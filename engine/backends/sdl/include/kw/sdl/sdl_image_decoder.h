@@ -4,7 +4,9 @@
 
 namespace kw::sdl {
 
-// Decodes PNG and JPEG files with SDL_image. Needs no window or video driver.
+// Decodes PNG, JPEG (and BMP) files with SDL_image. Needs no window or video driver. Other formats,
+// and pictures whose header declares more than kMaxPictureSide a side or kMaxPicturePixels in
+// all, are refused before any pixel is decoded.
 class SdlImageDecoder final : public ImageDecoder {
  public:
   SdlImageDecoder();

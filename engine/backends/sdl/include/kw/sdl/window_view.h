@@ -18,10 +18,20 @@ namespace kw::sdl {
 class DrawListRenderer;
 
 struct WindowSettings {
-  Size frame{1280, 720};  // the window's size in pixels at start
+  Size frame{1280, 720};  // the window's size in pixels at start, unless it is fitted to the screen
+  // Fitted: the first window takes screenShare of the display's usable area (without panels
+  // and docks) at the width-to-height ratio `aspect`; `frame` when the display says nothing.
+  bool fitToScreen = false;
+  float aspect = 16.0f / 9.0f;
+  float screenShare = 0.8f;
   bool fullscreen = false;
   bool vsync = true;
+  bool grabKeyboard = false;  // keys such as Alt+Tab stay with the window (kiosk use)
 };
+
+// The largest size of ratio `aspect` within `share` of `usable` in each direction, in whole
+// pixels and no smaller than the window's minimum of 320 x 200.
+Size fittedWindowSize(Size usable, float aspect, float share);
 
 // The GL view of the desktop: a resizable SDL window, its renderer (accelerated where the
 // machine has one, software otherwise) and the draw-list renderer on it. The window is titled
