@@ -25,6 +25,7 @@
     syncAgain: false,
     gameWaits: false,
     ended: false,
+    backGestureAt: -Infinity,  // when the browser's back gesture last reached the game
     times: {},         // milliseconds since navigation: when each step of the start was done
   };
   const mark = (step) => { state.times[step] = performance.now(); };
@@ -133,14 +134,22 @@
     window.addEventListener(type, unlockAudio, { capture: true, passive: true });
   }
 
-  // The browser's back gesture is the game's back key; the page stays where it is.
+  // The browser's back gesture is the game's back key. When it ends the game (on the main
+  // menu) the page goes on back, as a web page does, once the store is in the browser's
+  // storage; with nowhere to go back to, the goodbye screen stays.
   if (!driverMode) {
     history.pushState({ kinderwink: true }, "");
     window.addEventListener("popstate", () => {
       if (state.ended) return;
       history.pushState({ kinderwink: true }, "");
+      state.backGestureAt = performance.now();
       if (Module.calledRun) Module.ccall("kinderwink_back", null, [], []);
     });
+  }
+  function leaveIfBackEnded() {
+    if (performance.now() - state.backGestureAt > 1000) return;
+    const leave = () => (state.syncing ? setTimeout(leave, 20) : history.go(-2));
+    leave();
   }
   document.getElementById("again").addEventListener("click", () => location.reload());
 
@@ -160,6 +169,7 @@
       gameEnded: () => {
         state.ended = true;
         document.getElementById("goodbye").classList.add("shown");
+        leaveIfBackEnded();
       },
     },
   };

@@ -8,12 +8,15 @@ class SyncedFileSystem final : public FileSystem {
   explicit SyncedFileSystem(std::function<void()> syncFolder)
       : inner_(makePosixFileSystem()), syncFolder_(std::move(syncFolder)) {}
 
-  std::optional<std::string> read(const std::filesystem::path& file, std::error_code& error) override {
-    return inner_->read(file, error);
+  std::optional<std::string> read(const std::filesystem::path& file, std::size_t limit,
+                                  std::error_code& error) override {
+    return inner_->read(file, limit, error);
   }
-  std::unique_ptr<WriteHandle> create(const std::filesystem::path& file, std::error_code& error) override {
-    return inner_->create(file, error);
+  std::unique_ptr<WriteHandle> createTemporary(const std::filesystem::path& beside, std::filesystem::path& created,
+                                               std::error_code& error) override {
+    return inner_->createTemporary(beside, created, error);
   }
+  void removeStaleTemporaries(const std::filesystem::path& beside) override { inner_->removeStaleTemporaries(beside); }
   std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return inner_->rename(from, to);
   }

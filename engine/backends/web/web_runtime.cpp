@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "../sdl/back_key_guard.h"
 #include "../sdl/desktop_input.h"
+#include "../sdl/hint_banner.h"
 #include "kw/scene.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/draw_list_renderer.h"
@@ -29,10 +31,14 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER
 constexpr double kLongestStep = 0.1;
 // A child who waits longer than this for a touch to be answered sees the loading indicator.
 constexpr double kWaitShownAfter = 0.3;
+// As on the desktop: a child at a keyboard does not end the game with one press of Escape.
+constexpr double kBackKeyHoldSeconds = 2.0;
 
 double secondsSince(Uint64 start, Uint64 end) {
   return static_cast<double>(end - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+double steadySeconds() { return secondsSince(0, SDL_GetPerformanceCounter()); }
 
 bool isInput(const SDL_Event& e) {
   switch (e.type) {
@@ -98,9 +104,15 @@ WebRuntime::~WebRuntime() {
 class WebRuntime::Loop {
  public:
   Loop(WebRuntime& runtime, Application& app, sdl::WindowView& view)
-      : app_(app), view_(view), director_(runtime.engine().director()), input_(director_, view, nullptr) {
+      : app_(app),
+        view_(view),
+        director_(runtime.engine().director()),
+        input_(director_, view, nullptr),
+        guard_(sdl::BackKeyQuit::AfterHold, kBackKeyHoldSeconds) {
     last_ = SDL_GetPerformanceCounter();
+    director_.setEndCheck([this] { return guard_.allowEnd(); });
   }
+  ~Loop() { director_.setEndCheck(nullptr); }
 
   static void frame(void* self) { static_cast<Loop*>(self)->step(); }
 
@@ -115,13 +127,19 @@ class WebRuntime::Loop {
   }
 
   sdl::WindowView& view() { return view_; }
+  void backGesture() { ++gestureBacks_; }
   const std::vector<double>& frameMilliseconds() const { return frameMs_; }
 
  private:
   void makeFrame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    for (; gestureBacks_ > 0; --gestureBacks_) pressBackKey();
     releaseHeldInput();
+    if (guard_.holdComplete(steadySeconds())) {
+      director_.setEndCheck(nullptr);
+      director_.end();
+    }
     if (director_.hasEnded()) return finish();
     const Uint64 start = SDL_GetPerformanceCounter();
     if (background_ || !director_.isAnimating()) {
@@ -135,6 +153,7 @@ class WebRuntime::Loop {
     director_.buildDrawList(scene_);
     view_.prepareFrame();
     view_.renderer().draw(scene_, view_);
+    drawHint();
     SDL_RenderPresent(view_.sdlRenderer());
     drawn_ = true;
   }
@@ -156,11 +175,55 @@ class WebRuntime::Loop {
           case SDL_WINDOWEVENT_HIDDEN: enterBackground(); return;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN: leaveBackground(); return;
-          case SDL_WINDOWEVENT_FOCUS_LOST: input_.cancelAll(); return;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            guard_.focusLost();
+            input_.cancelAll();
+            return;
           default: return;
         }
-      default: input_.handle(e); return;
+      default: route(e); return;
     }
+  }
+
+  // Input to the game, past the back key's guard: a keyboard's back key ends the game only when
+  // held.
+  void route(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        guard_.keyArriving(e.key, steadySeconds());
+        input_.handle(e);
+        guard_.keyHandled();
+        return;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_FINGERDOWN: guard_.touchBegan(); break;
+      default: break;
+    }
+    input_.handle(e);
+  }
+
+  // How to quit with the keyboard, over the scene in frame pixels, while it is being held.
+  void drawHint() {
+    double progress = 0;
+    const std::string hint = guard_.hint(steadySeconds(), progress);
+    overlay_.clear();
+    hint_.draw(overlay_, view_.frameSize(), hint, progress);
+    if (overlay_.quads.empty()) return;
+    const GLView pixels("overlay", view_.frameSize());  // one point per pixel
+    view_.renderer().draw(overlay_, pixels, false);
+  }
+
+  // The browser's back gesture cannot be held: its back key goes past the guard, at once.
+  void pressBackKey() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    input_.handle(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    input_.handle(e);
   }
 
   void releaseHeldInput() {
@@ -176,7 +239,7 @@ class WebRuntime::Loop {
     waitShown_ = false;
     auto held = std::move(held_);
     held_.clear();
-    for (const SDL_Event& e : held) input_.handle(e);
+    for (const SDL_Event& e : held) route(e);
   }
 
   void enterBackground() {
@@ -203,12 +266,16 @@ class WebRuntime::Loop {
   sdl::WindowView& view_;
   Director& director_;
   sdl::InputRouter input_;
+  sdl::BackKeyGuard guard_;
+  sdl::HintBanner hint_;
   DrawList scene_;
+  DrawList overlay_;
   std::deque<SDL_Event> held_;
   Uint64 heldSince_ = 0;
   Uint64 last_ = 0;
   std::vector<double> frameMs_;
   bool drawn_ = false;
+  int gestureBacks_ = 0;
   bool waitShown_ = false;
   bool background_ = false;
 };
@@ -225,15 +292,7 @@ void WebRuntime::start(std::unique_ptr<Application> app) {
 }
 
 void WebRuntime::pressBack() {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = SDLK_AC_BACK;
-  e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
+  if (loop_) loop_->backGesture();
 }
 
 std::string WebRuntime::describeScene() {

@@ -37,7 +37,9 @@ class WebRuntime {
   // the game ends the loop stops, the store is saved and synced, and the page is told.
   void start(std::unique_ptr<Application> app);
 
-  // The browser's back gesture: the back key, pressed and released, in the next frame.
+  // The browser's back gesture: the back key, pressed and released, in the next frame. Escape
+  // ends the game (on the main menu) only when held, as on the desktop; a gesture cannot be
+  // held, so the end it asks for goes through at once.
   void pressBack();
 
   // What a test or the page may ask of the running game: the scene on screen as the driver's
