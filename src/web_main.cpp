@@ -3,6 +3,7 @@
 //   --driver [--seed N]    the automation driver: window.kinderwinkDriver(line) → reply line
 // (?inspect, for tests on the real clock, keeps the event stream for window.kinderwinkEvents.)
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <exception>
@@ -103,6 +104,9 @@ EMSCRIPTEN_KEEPALIVE const char* kinderwink_page_point(float x, float y) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // The page's file system starts with every permission masked: a file written through a
+  // temporary (driver screenshots) would be unreadable. A desktop shell's mask instead.
+  umask(022);
   kw::returnLargeBlocksToTheSystem();
   std::string error;
   const auto options = kinderwink::parseCommandLine({argv + 1, argv + argc}, error);

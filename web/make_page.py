@@ -3,6 +3,7 @@
 what every game shares, then one bundle per category), their index, the manifest and the service
 worker with the list of what it caches."""
 import argparse
+import gzip
 import hashlib
 import json
 import os
@@ -98,6 +99,24 @@ def main():
     sw = sw.replace("@SHELL@", json.dumps(shell))
     sw = sw.replace("@PACK@", json.dumps([b["url"] for b in bundles]))
     open(os.path.join(a.out, "sw.js"), "w").write(sw)
+    compress(a.out)
+
+
+def compress(folder):
+    """A gzip twin beside each file it makes smaller by a twentieth or more, for the server to
+    send to browsers that take it (the module, the scripts, the index; the pictures and voices
+    are compressed already, most of them)."""
+    for where, _, names in os.walk(folder):
+        for name in names:
+            full = os.path.join(where, name)
+            if name.endswith(".gz"):
+                continue
+            data = open(full, "rb").read()
+            packed = gzip.compress(data, compresslevel=9, mtime=0)
+            if os.path.exists(full + ".gz"):
+                os.remove(full + ".gz")
+            if len(packed) <= len(data) * 0.95:
+                open(full + ".gz", "wb").write(packed)
 
 
 if __name__ == "__main__":

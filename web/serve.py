@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Serves the web page on 127.0.0.1 with the types and headers it needs, until stopped.
    serve.py FOLDER PORT [--until-input-ends]
-PORT 0 takes a free one; the address is printed either way. With --until-input-ends the server
+Files with a gzip twin (FILE.gz) are sent compressed to browsers that take it. PORT 0 takes a
+free one; the address is printed either way. With --until-input-ends the server
 also stops when its standard input ends (a test's server dies with the test)."""
 import functools
 import http.server
@@ -20,6 +21,24 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         ".bin": "application/octet-stream",
         ".png": "image/png",
     }
+
+    def send_head(self):
+        # A file's gzip twin (made with the page) to a browser that takes it.
+        path = self.translate_path(self.path)
+        if self.path.split("?")[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        zipped = path + ".gz"
+        accepted = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not (accepted and os.path.isfile(path) and os.path.isfile(zipped)):
+            return super().send_head()
+        f = open(zipped, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return f
 
     def end_headers(self):
         # The page and its worker are checked for a new build on every visit; the bundles have

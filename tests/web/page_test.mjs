@@ -141,27 +141,50 @@ test("the canvas follows the page's size and keeps the launch's design", async (
   }
 });
 
-// Escape and the browser's back gesture are the back key; on the main menu it ends the game.
-for (const [name, pressBack] of [
-  ["Escape", (page) => page.keyboard.press("Escape")],
-  ["the browser's back", (page) => page.goBack({ timeout: 2000 }).catch(() => {})],
-]) {
-  test(`${name} on the main menu ends the game: the store is synced and the goodbye screen shows`, async () => {
-    const browser = await launchBrowser();
-    try {
-      const { page, problems } = await openPage(browser);
-      await waitForLayer(page, "MainMenuScene");
-      const syncsBefore = await read(page, syncs);
-      await pressBack(page);
-      await waitFor(page, 'document.getElementById("goodbye").classList.contains("shown")', 5);
-      await waitFor(page, `${syncs} > ${syncsBefore}`, 5);
-      assert.equal(await read(page, "location.pathname"), "/");
-      assert.deepEqual(problems, []);
-    } finally {
-      await browser.close();
-    }
-  });
-}
+// Escape is the back key as on the desktop: on the main menu a press only says how to quit, and
+// holding it for two seconds ends the game, its store synced, with the goodbye screen.
+test("Escape held on the main menu ends the game, a press does not", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems, log } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    await page.keyboard.press("Escape");
+    await new Promise((r) => setTimeout(r, 2500));
+    assert.equal(await read(page, layerExpression), "MainMenuScene");
+    assert.ok(log.includes("Quit held back: hold Esc to quit"), log.join("\n"));
+    const syncsBefore = await read(page, syncs);
+    await page.keyboard.down("Escape");
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.equal(await read(page, 'document.getElementById("goodbye").classList.contains("shown")'), false);
+    await waitFor(page, 'document.getElementById("goodbye").classList.contains("shown")', 5);
+    await page.keyboard.up("Escape");
+    await waitFor(page, `${syncs} > ${syncsBefore}`, 5);
+    assert.equal(await read(page, "location.pathname"), "/");
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// The browser's back gesture cannot be held: on the main menu it ends the game and the page goes
+// on back to where it was opened from, once the store is in the browser's storage.
+test("the browser's back on the main menu ends the game and leaves the page with the store kept", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems } = await openPage(browser);
+    await waitForLayer(page, "MainMenuScene");
+    const values = (await read(page, "window.kinderwinkStore()")).values;
+    await page.goBack({ timeout: 2000 }).catch(() => {});
+    await waitFor(page, 'location.href === "about:blank"', 10);
+    await page.goto(server.url);
+    await waitForLayer(page, "MainMenuScene");
+    const stored = await read(page, 'new TextDecoder().decode(Module.FS.readFile("/data/settings.json"))');
+    for (const [key, value] of Object.entries(values)) assert.deepEqual(JSON.parse(stored).values[key], value, key);
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
 
 test("the first touch unlocks the audio and still reaches the game", async () => {
   const browser = await launchBrowser();
