@@ -1,6 +1,7 @@
 // The web edition's figures, measured in headless Chromium (not timed tests):
-//   - bytes downloaded before the main menu shows and before the first game starts, as sent by
-//     the test server and as gzip would send them, and each category bundle's;
+//   - bytes downloaded before the main menu shows and before the first game starts, as the page's
+//     server sends them (gzip where that makes a file smaller) and as gzip -9 would make each
+//     file, and each category bundle's;
 //   - time from navigation to the first frame, the game against a minimal SDL page built the
 //     same way (the median of several fresh loads);
 //   - frame times over a category played on the browser's clock, and the WebAssembly heap's
@@ -22,8 +23,8 @@ async function layer(page) {
   });
 }
 
-// What the page itself fetched by a moment (its resource timing), as served and as gzip would
-// serve it (the test server sends files as they are).
+// What the page itself fetched by a moment (its resource timing), as served and as gzip -9
+// would make every file.
 async function fetchedBy(page, moment) {
   const entries = await page.evaluate((t) => performance.getEntriesByType("resource")
     .filter((e) => e.responseEnd > 0 && e.responseEnd <= t)
