@@ -16,10 +16,11 @@
   const waiting = document.getElementById("waiting");
   const fill = waiting.querySelector(".fill");
   const state = {
-    bundles: [],       // from pack/index.json, in the order they are fetched
+    bundles: [],       // from pack/index.json
+    queue: [],         // the bundles still to fetch, the next one first
+    done: new Set(),   // the names of the bundles fetched (or failed: their files stay missing)
+    awaited: [],       // the bundles a waiting touch needs
     pending: 0,        // bundles not yet in the file system
-    bytesWanted: 0,
-    bytesHad: 0,
     syncs: 0,          // finished writes of the data folder to the browser's storage
     syncing: false,
     syncAgain: false,
@@ -32,8 +33,12 @@
 
   function fs() { return Module.FS || window.FS; }
 
+  // The bar shows what the waiting touch needs, or (before the first frame) the whole first load.
   function showProgress() {
-    fill.style.width = state.bytesWanted ? Math.round(100 * state.bytesHad / state.bytesWanted) + "%" : "0";
+    const bundles = state.awaited.length ? state.awaited : state.bundles.filter((b) => state.queue.includes(b) || b.loading);
+    const wanted = bundles.reduce((n, b) => n + b.bytes, 0);
+    const had = bundles.reduce((n, b) => n + (b.had || 0), 0);
+    fill.style.width = wanted ? Math.round(100 * had / wanted) + "%" : "0";
   }
 
   // One bundle: its bytes counted as they arrive, then its files written where the game reads them.
@@ -48,7 +53,7 @@
       if (done) break;
       parts.push(value);
       had += value.length;
-      state.bytesHad += value.length;
+      bundle.had = had;
       showProgress();
     }
     const blob = new Uint8Array(had);
@@ -62,16 +67,64 @@
     }
   }
 
-  async function fetchAll(root, bundles) {
-    for (const b of bundles) {
+  // One bundle after another, the next one taken from the front of the queue (see want).
+  async function fetchQueue(root) {
+    while (state.queue.length) {
+      const b = state.queue.shift();
+      b.loading = true;
       try {
         await fetchBundle(root, b);
       } catch (e) {
         // The game shows its placeholder for each missing file and logs it once.
         console.warn("kinderwink: could not load " + b.url + " (" + e.message + ")");
       }
+      b.loading = false;
+      state.done.add(b.name);
       state.pending--;
     }
+  }
+
+  // A bundle needed now goes to the front of the queue.
+  function want(name) {
+    const at = state.queue.findIndex((b) => b.name === name);
+    if (at > 0) state.queue.unshift(...state.queue.splice(at, 1));
+  }
+
+  // What a touch at a page point may lead the game to: the bundle every game shares (the strip,
+  // the parents' corner) and, on the strip, the category of the button under the finger. Other
+  // screens lead only where their files already are.
+  function neededAt(x, y) {
+    const needed = ["play"];
+    const category = x >= 0 ? categoryUnder(x, y) : null;
+    if (category !== null) needed.push("category_" + category);
+    return needed.filter((name) => state.bundles.some((b) => b.name === name));
+  }
+
+  function categoryUnder(x, y) {
+    const point = (px, py) => JSON.parse(Module.ccall("kinderwink_page_point", "string", ["number", "number"], [px, py]));
+    const visit = (node) => {
+      if (!node || node.visible === false) return null;
+      const m = typeof node.texture === "string" && /^selection\/bn_category_(\d+)\.png$/.exec(node.texture);
+      if (m && node.box) {
+        const [bx, by, bw, bh] = node.box;
+        const [x1, y1] = point(bx, by), [x2, y2] = point(bx + bw, by + bh);
+        if (x >= Math.min(x1, x2) && x <= Math.max(x1, x2) && y >= Math.min(y1, y2) && y <= Math.max(y1, y2)) return Number(m[1]);
+      }
+      for (const child of node.children || []) {
+        const found = visit(child);
+        if (found !== null) return found;
+      }
+      return null;
+    };
+    return visit(JSON.parse(Module.ccall("kinderwink_tree", "string", [], [])).tree);
+  }
+
+  function filesPending(x, y) {
+    if (!state.pending) return false;
+    const needed = neededAt(x, y);
+    for (const name of needed.slice().reverse()) want(name);
+    state.awaited = state.bundles.filter((b) => needed.includes(b.name) && !state.done.has(b.name));
+    return state.awaited.length > 0;
   }
 
   function loadPack() {
@@ -80,17 +133,19 @@
     fetch("pack/index.json").then((r) => r.json()).then(async (index) => {
       state.bundles = index.bundles;
       state.pending = index.bundles.length;
-      state.bytesWanted = index.bundles.reduce((n, b) => n + b.bytes, 0);
       fs().mkdirTree(index.root);
-      // The driver runs on its own clock with every file there; the game starts on the menus'.
-      const first = driverMode ? index.bundles : index.bundles.slice(0, 1);
+      // The driver runs on its own clock with every file there; the game starts on the menus',
+      // and the rest follows in the background: the bundle every game shares, then the
+      // categories in the strip's order, a category a child reaches for first.
+      state.queue = driverMode ? index.bundles.slice() : index.bundles.slice(0, 1);
       const slow = setTimeout(() => waiting.classList.add("shown"), 300);
-      await fetchAll(index.root, first);
+      await fetchQueue(index.root);
       mark("menuFiles");
       clearTimeout(slow);
       waiting.classList.remove("shown");
       Module.removeRunDependency(dependency);
-      if (!driverMode) fetchAll(index.root, index.bundles.slice(1));
+      state.queue = index.bundles.filter((b) => !state.done.has(b.name));
+      fetchQueue(index.root);
     }).catch((e) => {
       console.warn("kinderwink: no content index (" + e.message + ")");
       Module.removeRunDependency(dependency);
@@ -162,8 +217,13 @@
     printErr: (text) => console.log(text),
     kinderwinkRecordEvents: params.has("inspect"),
     kinderwinkPage: {
-      filesPending: () => state.pending > 0,
-      showWaiting: (shown) => { state.gameWaits = shown; waiting.classList.toggle("shown", shown); },
+      filesPending,
+      showWaiting: (shown) => {
+        state.gameWaits = shown;
+        if (!shown) state.awaited = [];
+        showProgress();
+        waiting.classList.toggle("shown", shown);
+      },
       syncStorage,
       firstFrameShown: () => { mark("firstFrame"); state.firstFrame = state.times.firstFrame; },
       gameEnded: () => {

@@ -13,9 +13,11 @@ before(async () => { server = await servePage(); });
 after(() => server.stop());
 
 // A page with its console watched: errors, uncaught exceptions and failed requests are kept.
-async function openPage(browser, query = "", viewport = { width: 1280, height: 720 }) {
+// `prepare` is given the page before it is opened.
+async function openPage(browser, query = "", viewport = { width: 1280, height: 720 }, prepare = async () => {}) {
   const page = await browser.newPage();
   await page.setViewport({ ...viewport, hasTouch: true });
+  const prepared = await prepare(page);
   const problems = [];
   const log = [];
   page.on("console", (m) => {
@@ -25,7 +27,7 @@ async function openPage(browser, query = "", viewport = { width: 1280, height: 7
   page.on("pageerror", (e) => problems.push("page error: " + e.message));
   page.on("requestfailed", (r) => problems.push("request failed: " + r.url()));
   await page.goto(server.url + query);
-  return { page, problems, log };
+  return { page, problems, log, prepared };
 }
 
 // Page state read through the DevTools protocol without a user gesture: page.evaluate and
@@ -68,19 +70,20 @@ function findTexture(node, prefix) {
   return null;
 }
 
-// A real touch of one finger at the centre of the node, through the DevTools protocol.
-async function tapNode(page, node) {
-  const [x, y] = await read(page, `window.kinderwinkPagePoint(${node.box[0] + node.box[2] / 2}, ${node.box[1] + node.box[3] / 2})`);
+// A real touch of one finger on the node (at its centre, or that share of its width in),
+// through the DevTools protocol.
+async function tapNode(page, node, across = 0.5) {
+  const [x, y] = await read(page, `window.kinderwinkPagePoint(${node.box[0] + node.box[2] * across}, ${node.box[1] + node.box[3] / 2})`);
   const session = await page.createCDPSession();
   await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
   await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await session.detach();
 }
 
-async function tapTexture(page, prefix) {
+async function tapTexture(page, prefix, across = 0.5) {
   const node = findTexture(await tree(page), prefix);
   assert.ok(node, "the screen shows no " + prefix);
-  await tapNode(page, node);
+  await tapNode(page, node, across);
 }
 
 const allFetched = "!window.kinderwinkPage.state.pending";
@@ -202,6 +205,22 @@ test("the first touch unlocks the audio and still reaches the game", async () =>
   }
 });
 
+// Holds back the pack's bundles whose names match until release(); the rest goes through.
+async function holdBundles(page, pattern) {
+  const held = [];
+  let holding = true;
+  await page.setBypassServiceWorker(true);  // the worker's own fetches are not intercepted
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (holding && pattern.test(new URL(request.url()).pathname)) held.push(request);
+    else request.continue();
+  });
+  return () => {
+    holding = false;
+    for (const request of held) request.continue();
+  };
+}
+
 test("a touch made before the files it may lead to are in waits for them, with a progress bar", async () => {
   const browser = await launchBrowser();
   try {
@@ -210,24 +229,50 @@ test("a touch made before the files it may lead to are in waits for them, with a
     const problems = [];
     page.on("pageerror", (e) => problems.push("page error: " + e.message));
     // The bundles after the menus' are held back until the test lets them through.
-    const held = [];
-    let holding = true;
-    await page.setRequestInterception(true);
-    page.on("request", (request) => {
-      const behind = /\/pack\/(play|category_\d+)-/.test(request.url());
-      if (behind && holding) held.push(request);
-      else request.continue();
-    });
+    const release = await holdBundles(page, /\/pack\/(play|category_\d+)-/);
     await page.goto(server.url);
     await waitForLayer(page, "MainMenuScene", 60);
     await tapTexture(page, "mainMenu/bn_play.png");
     await waitFor(page, 'document.getElementById("waiting").classList.contains("shown")', 2);
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await read(page, layerExpression), "MainMenuScene");
-    holding = false;
-    for (const request of held) request.continue();
+    release();
     await waitFor(page, allFetched, 60);
     await waitForLayer(page, "SelectionScreen", 10);  // the touch was kept, not lost
+    assert.equal(await read(page, 'document.getElementById("waiting").classList.contains("shown")'), false);
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("on the strip a touch waits only for the category under the finger", async () => {
+  const browser = await launchBrowser();
+  try {
+    const hold = (page) => holdBundles(page, /\/pack\/category_([2-9]|1[0-9])-/);
+    const { page, problems, prepared: release } = await openPage(browser, "", undefined, hold);
+    await waitForLayer(page, "MainMenuScene", 60);
+    await waitFor(page, 'window.kinderwinkPage.state.done.has("category_1")', 30);
+    await tapTexture(page, "mainMenu/bn_play.png");
+    await waitForLayer(page, "SelectionScreen", 10);
+    await new Promise((r) => setTimeout(r, 1500));
+    // The first category is in: its game starts though the others are still on their way.
+    await tapTexture(page, "selection/bn_category_1.png");
+    await waitFor(page, leftTheStrip, 5);
+    assert.equal(await read(page, 'document.getElementById("waiting").classList.contains("shown")'), false);
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.keyboard.press("Escape");
+    await waitForLayer(page, "SelectionScreen", 10);
+    await new Promise((r) => setTimeout(r, 1500));
+    // The second is not: the touch waits behind the progress bar, then its game starts.
+    await tapTexture(page, "selection/bn_category_2.png", 0.2);  // the strip shows its left part
+    await waitFor(page, 'document.getElementById("waiting").classList.contains("shown")', 2);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await read(page, layerExpression), "SelectionScreen");
+    release();
+    await waitFor(page, leftTheStrip, 30);
+    await new Promise((r) => setTimeout(r, 2000));
+    assert.ok(findTexture(await tree(page), "bg/bg_category_2.png"), "the second category's background is shown");
     assert.equal(await read(page, 'document.getElementById("waiting").classList.contains("shown")'), false);
     assert.deepEqual(problems, []);
   } finally {

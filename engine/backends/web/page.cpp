@@ -4,8 +4,8 @@
 
 // Each hook is optional on the page's side: a page without it (a test harness) loses nothing.
 // clang-format off
-EM_JS(int, kw_page_files_pending, (), {
-  return Module.kinderwinkPage && Module.kinderwinkPage.filesPending() ? 1 : 0;
+EM_JS(int, kw_page_files_pending, (double x, double y), {
+  return Module.kinderwinkPage && Module.kinderwinkPage.filesPending(x, y) ? 1 : 0;
 });
 EM_JS(void, kw_page_show_waiting, (int shown), {
   if (Module.kinderwinkPage) Module.kinderwinkPage.showWaiting(!!shown);
@@ -23,7 +23,7 @@ EM_JS(void, kw_page_first_frame, (), {
 
 namespace kw::web::page {
 
-bool filesPending() { return kw_page_files_pending() != 0; }
+bool filesPending(double x, double y) { return kw_page_files_pending(x, y) != 0; }
 void showWaiting(bool shown) { kw_page_show_waiting(shown ? 1 : 0); }
 void syncStorage() { kw_page_sync_storage(); }
 void gameEnded() { kw_page_game_ended(); }

@@ -3,8 +3,10 @@
 // The page around the game, as the frame loop sees it (implemented in the page script).
 namespace kw::web::page {
 
-// True while files the game may ask for next are still being fetched.
-bool filesPending();
+// True while files that input at this point of the page (CSS pixels from the top left; negative
+// for input with no point, a key) may lead the game to are still being fetched. The page may
+// fetch those first.
+bool filesPending(double x, double y);
 // Shows or hides the page's "loading" indicator over the game.
 void showWaiting(bool shown);
 // Writes the data folder to the browser's storage; the page counts finished syncs.

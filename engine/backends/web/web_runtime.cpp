@@ -40,6 +40,11 @@ double secondsSince(Uint64 start, Uint64 end) {
 
 double steadySeconds() { return secondsSince(0, SDL_GetPerformanceCounter()); }
 
+// A touch, a click or a key beginning: what may lead the game to another screen.
+bool beginsInput(const SDL_Event& e) {
+  return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN;
+}
+
 bool isInput(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -159,7 +164,7 @@ class WebRuntime::Loop {
   }
 
   void handle(const SDL_Event& e) {
-    if (isInput(e) && (!held_.empty() || page::filesPending())) {
+    if (isInput(e) && (!held_.empty() || (beginsInput(e) && filesPendingFor(e)))) {
       // The files this touch may lead to are still on their way: it waits, in order.
       if (held_.empty()) heldSince_ = SDL_GetPerformanceCounter();
       held_.push_back(e);
@@ -226,9 +231,23 @@ class WebRuntime::Loop {
     input_.handle(e);
   }
 
+  bool filesPendingFor(const SDL_Event& e) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(view_.window(), &w, &h);
+    switch (e.type) {
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: return page::filesPending(e.tfinger.x * w, e.tfinger.y * h);
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: return page::filesPending(e.button.x, e.button.y);
+      case SDL_MOUSEMOTION: return page::filesPending(e.motion.x, e.motion.y);
+      default: return page::filesPending(-1, -1);
+    }
+  }
+
   void releaseHeldInput() {
     if (held_.empty()) return;
-    if (page::filesPending()) {
+    if (filesPendingFor(held_.front())) {
       if (!waitShown_ && secondsSince(heldSince_, SDL_GetPerformanceCounter()) > kWaitShownAfter) {
         waitShown_ = true;
         page::showWaiting(true);
