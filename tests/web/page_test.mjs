@@ -280,6 +280,38 @@ test("on the strip a touch waits only for the category under the finger", async 
   }
 });
 
+test("a bundle that cannot be had leaves placeholders, each missing file logged once", async () => {
+  const browser = await launchBrowser();
+  try {
+    const refuse = async (page) => {
+      await page.setBypassServiceWorker(true);
+      await page.setRequestInterception(true);
+      page.on("request", (r) => (/\/pack\/category_1-/.test(r.url()) ? r.abort() : r.continue()));
+    };
+    const { page, problems, log } = await openPage(browser, "", undefined, refuse);
+    await waitForLayer(page, "MainMenuScene", 60);
+    await waitFor(page, allFetched, 60);
+    await tapTexture(page, "mainMenu/bn_play.png");
+    await waitForLayer(page, "SelectionScreen", 10);
+    for (let visit = 0; visit < 2; visit++) {
+      await new Promise((r) => setTimeout(r, 1500));
+      await tapTexture(page, "selection/bn_category_1.png");
+      await waitFor(page, leftTheStrip, 10);
+      await new Promise((r) => setTimeout(r, 2000));
+      await page.keyboard.press("Escape");
+      await waitForLayer(page, "SelectionScreen", 10);
+    }
+    const missing = log.filter((l) => l.startsWith("Missing "));
+    assert.ok(missing.includes("Missing picture: bg/bg_category_1.png"), log.join("\n"));
+    assert.deepEqual(missing, [...new Set(missing)], "a missing file is logged once");
+    assert.equal(log.filter((l) => /could not load .*category_1-/.test(l)).length, 1);
+    const refused = /(request failed: .*category_1-|console error: Failed to load resource: net::ERR_FAILED)/;
+    assert.deepEqual(problems.filter((p) => !refused.test(p)), []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test("the counters survive a reload of the page", async () => {
   const browser = await launchBrowser();
   try {
