@@ -38,15 +38,26 @@ async function fetchedBy(page, moment) {
   return { entries, raw, gz };
 }
 
+// A tablet on a home connection: 10 Mbit/s down, 20 ms away. On the loopback the background
+// fetch would be over before the splash is, and every figure would be the whole pack.
+const NETWORK = { offline: false, latency: 20, downloadThroughput: 10e6 / 8, uploadThroughput: 5e6 / 8 };
+
 async function downloads() {
   const server = await servePage();
   const browser = await launchBrowser();
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+  await page.setBypassServiceWorker(true);  // the worker's fetches would not be slowed
   const session = await page.createCDPSession();
+  await session.send("Network.enable");
+  await session.send("Network.emulateNetworkConditions", NETWORK);
+  console.log(`downloads over ${NETWORK.downloadThroughput * 8 / 1e6} Mbit/s, ${NETWORK.latency} ms latency, ` +
+              `touches made as soon as each screen is up:`);
+  const navigated = Date.now();
   await page.goto(server.url);
   while ((await layer(page)) !== "MainMenuScene") await new Promise((r) => setTimeout(r, 20));
   const menuShown = await page.evaluate(() => performance.now());
+  console.log(`the main menu shows ${((Date.now() - navigated) / 1000).toFixed(1)} s after navigation`);
   const first = await fetchedBy(page, await page.evaluate(() => window.kinderwinkPage.state.firstFrame));
   console.log(`needed before the first frame (the splash): ${first.entries.length} files, ${mb(first.raw)} as served, ${mb(first.gz)} gzipped`);
   for (const e of first.entries) console.log(`  ${e.path}  ${mb(e.bytes)}`);
@@ -68,11 +79,18 @@ async function downloads() {
     await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: point[0], y: point[1], id: 1 }] });
     await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   };
+  // How long a touch waited for its files, the game's progress bar up or not.
+  const waited = async (until) => {
+    const start = Date.now();
+    while (!(await until())) await new Promise((r) => setTimeout(r, 20));
+    return ((Date.now() - start) / 1000).toFixed(1) + " s";
+  };
   await tap("mainMenu/bn_play.png");
-  while ((await layer(page)) !== "SelectionScreen") await new Promise((r) => setTimeout(r, 20));
+  console.log(`the play button's touch to the strip: ${await waited(async () => (await layer(page)) === "SelectionScreen")}`);
   await new Promise((r) => setTimeout(r, 1500));
   await tap("selection/bn_category_1.png");
-  while (["SelectionScreen", ""].includes(await layer(page))) await new Promise((r) => setTimeout(r, 20));
+  console.log(`the first category's touch to its game: ` +
+              `${await waited(async () => !["SelectionScreen", ""].includes(await layer(page)))}`);
   const game = await fetchedBy(page, await page.evaluate(() => performance.now()));
   console.log(`fetched when the first game starts: ${game.entries.length} files, ${mb(game.raw)} as served, ${mb(game.gz)} gzipped`);
   await browser.close();
