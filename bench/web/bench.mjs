@@ -139,6 +139,7 @@ function playthrough(file) {
   const { frames, heapBytes } = JSON.parse(fs.readFileSync(file));
   console.log(`frames over a category on the browser's clock: ${frames.frames} frames, longest ${frames.longest.toFixed(1)} ms, ` +
               `median ${frames.median.toFixed(1)} ms, 95th percentile ${frames.p95.toFixed(1)} ms, ${frames["over16.7"]} over 16.7 ms`);
+  for (const f of frames.longest10 || []) console.log(`  ${f.ms.toFixed(1)} ms on ${f.screen}`);
   console.log(`WebAssembly heap peak: ${mb(heapBytes)}`);
 }
 

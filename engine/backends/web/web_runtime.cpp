@@ -33,6 +33,7 @@ constexpr double kLongestStep = 0.1;
 constexpr double kWaitShownAfter = 0.3;
 // As on the desktop: a child at a keyboard does not end the game with one press of Escape.
 constexpr double kBackKeyHoldSeconds = 2.0;
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 double secondsSince(Uint64 start, Uint64 end) {
   return static_cast<double>(end - start) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -125,7 +126,9 @@ class WebRuntime::Loop {
     const Uint64 began = SDL_GetPerformanceCounter();
     makeFrame();
     if (drawn_) {
-      frameMs_.push_back(secondsSince(began, SDL_GetPerformanceCounter()) * 1000.0);
+      const double ms = secondsSince(began, SDL_GetPerformanceCounter()) * 1000.0;
+      frameMs_.push_back(ms);
+      if (ms > kFrameBudgetMs) longFrames_.push_back({ms, screenName()});
       if (frameMs_.size() == 1) page::firstFrameShown();
     }
     drawn_ = false;
@@ -133,6 +136,12 @@ class WebRuntime::Loop {
 
   sdl::WindowView& view() { return view_; }
   void backGesture() { ++gestureBacks_; }
+
+  struct LongFrame {
+    double ms;
+    std::string screen;
+  };
+  const std::vector<LongFrame>& longFrames() const { return longFrames_; }
   const std::vector<double>& frameMilliseconds() const { return frameMs_; }
 
  private:
@@ -245,6 +254,13 @@ class WebRuntime::Loop {
     }
   }
 
+  // The screen on show, by its first layer's type (as the driver's tree names it).
+  std::string screenName() const {
+    const Scene* scene = director_.runningScene();
+    if (!scene) return "";
+    return scene->children().empty() ? scene->typeName() : scene->children().front()->typeName();
+  }
+
   void releaseHeldInput() {
     if (held_.empty()) return;
     if (filesPendingFor(held_.front())) {
@@ -293,6 +309,7 @@ class WebRuntime::Loop {
   Uint64 heldSince_ = 0;
   Uint64 last_ = 0;
   std::vector<double> frameMs_;
+  std::vector<LongFrame> longFrames_;
   bool drawn_ = false;
   int gestureBacks_ = 0;
   bool waitShown_ = false;
@@ -339,12 +356,19 @@ std::string WebRuntime::frameTimes() {
   std::vector<double> ms = loop_ ? loop_->frameMilliseconds() : std::vector<double>{};
   nlohmann::json reply{{"frames", ms.size()}};
   if (!ms.empty()) {
-    const long over = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60.0; });
+    const long over = std::count_if(ms.begin(), ms.end(), [](double t) { return t > kFrameBudgetMs; });
     std::sort(ms.begin(), ms.end());
     reply["longest"] = ms.back();
     reply["median"] = ms[ms.size() / 2];
     reply["p95"] = ms[ms.size() * 95 / 100];
     reply["over16.7"] = over;
+    // The longest of those, with the screen each was on, longest first.
+    std::vector<Loop::LongFrame> longest = loop_->longFrames();
+    std::sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    if (longest.size() > 10) longest.resize(10);
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& f : longest) list.push_back({{"ms", f.ms}, {"screen", f.screen}});
+    reply["longest10"] = std::move(list);
   }
   return reply.dump();
 }

@@ -48,7 +48,8 @@ class WebRuntime {
   std::string describeStore();
   std::string takeEvents();  // the driver's events reply; empty unless recordEvents
   // How long frames took to make (milliseconds, from the events to the present): count, the
-  // longest, the median, the 95th percentile and how many went over 1/60 s.
+  // longest, the median, the 95th percentile, how many went over 1/60 s and the ten longest of
+  // those with the screen each ended on.
   std::string frameTimes();
   std::string pagePoint(float x, float y);
 
