@@ -189,6 +189,29 @@ test("the browser's back on the main menu ends the game and leaves the page with
   }
 });
 
+// A hidden tab gets no animation frames, and a phone may close it without another: the game goes
+// to the background, and the data folder to the browser's storage, as the tab is hidden.
+test("a hidden tab stops the game and syncs its data at once; shown again, the game goes on", async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, problems } = await openPage(browser, "?inspect");
+    await waitForLayer(page, "MainMenuScene");
+    const syncsBefore = await read(page, syncs);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await waitFor(page, 'document.visibilityState === "hidden"', 5);
+    await waitFor(page, `${syncs} > ${syncsBefore}`, 2);
+    const frames = await read(page, "window.kinderwinkFrameTimes().frames");
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.equal(await read(page, "window.kinderwinkFrameTimes().frames"), frames);
+    await page.bringToFront();
+    await waitFor(page, `window.kinderwinkFrameTimes().frames > ${frames} + 30`, 10);
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test("the first touch unlocks the audio and still reaches the game", async () => {
   const browser = await launchBrowser();
   try {

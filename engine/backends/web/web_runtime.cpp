@@ -117,8 +117,20 @@ class WebRuntime::Loop {
         guard_(sdl::BackKeyQuit::AfterHold, kBackKeyHoldSeconds) {
     last_ = SDL_GetPerformanceCounter();
     director_.setEndCheck([this] { return guard_.allowEnd(); });
+    SDL_AddEventWatch(&Loop::watch, this);
   }
-  ~Loop() { director_.setEndCheck(nullptr); }
+  ~Loop() {
+    SDL_DelEventWatch(&Loop::watch, this);
+    director_.setEndCheck(nullptr);
+  }
+
+  // A hidden tab gets no animation frames, so its events wait for the tab to come back; the
+  // page may be closed before that. Going to the background is done as the tab is hidden.
+  static int watch(void* self, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_MINIMIZED))
+      static_cast<Loop*>(self)->enterBackground();
+    return 1;
+  }
 
   static void frame(void* self) { static_cast<Loop*>(self)->step(); }
 
@@ -282,7 +294,7 @@ class WebRuntime::Loop {
     background_ = true;
     input_.cancelAll();
     app_.applicationDidEnterBackground();
-    page::syncStorage();  // the tab may be closed from here without another frame
+    page::syncStorage();  // the store is synced already; the analytics log may not be
   }
 
   void leaveBackground() {
