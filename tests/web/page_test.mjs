@@ -212,6 +212,34 @@ test("a hidden tab stops the game and syncs its data at once; shown again, the g
   }
 });
 
+// The browser sends a finger as touch events and, for pages that want them, as mouse events too:
+// the game takes each once. The mouse is a touch of its own.
+for (const [name, press] of [
+  ["a finger", (page, node) => tapNode(page, node)],
+  ["the mouse", async (page, node) => {
+    const [x, y] = await read(page, `window.kinderwinkPagePoint(${node.box[0] + node.box[2] / 2}, ${node.box[1] + node.box[3] / 2})`);
+    await page.mouse.click(x, y);
+  }],
+]) {
+  test(`a tap of ${name} on the play button counts once`, async () => {
+    const browser = await launchBrowser();
+    try {
+      const { page, problems } = await openPage(browser, "?inspect");
+      await waitForLayer(page, "MainMenuScene");
+      await waitFor(page, allFetched, 60);
+      await read(page, "window.kinderwinkEvents()");  // what came before
+      await press(page, findTexture(await tree(page), "mainMenu/bn_play.png"));
+      await waitForLayer(page, "SelectionScreen", 10);
+      const events = (await read(page, "window.kinderwinkEvents()")).events;
+      assert.equal(events.filter((e) => e.label === "PLAY BUTTON tapped").length, 1, JSON.stringify(events));
+      assert.equal(events.filter((e) => e.path === "audio/others/sound_button.mp3").length, 1);
+      assert.deepEqual(problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+}
+
 test("the first touch unlocks the audio and still reaches the game", async () => {
   const browser = await launchBrowser();
   try {
