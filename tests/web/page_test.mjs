@@ -178,7 +178,11 @@ test("the browser's back on the main menu ends the game and leaves the page with
     await waitForLayer(page, "MainMenuScene");
     const values = (await read(page, "window.kinderwinkStore()")).values;
     await page.goBack({ timeout: 2000 }).catch(() => {});
-    await waitFor(page, 'location.href === "about:blank"', 10);
+    // Where the page is, asked of the browser rather than of the page, which is going away.
+    for (const end = Date.now() + 10000; page.url() !== "about:blank";) {
+      assert.ok(Date.now() < end, "the page stayed at " + page.url());
+      await new Promise((r) => setTimeout(r, 100));
+    }
     await page.goto(server.url);
     await waitForLayer(page, "MainMenuScene");
     const stored = await read(page, 'new TextDecoder().decode(Module.FS.readFile("/data/settings.json"))');
