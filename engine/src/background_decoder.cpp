@@ -1,5 +1,7 @@
 #include "kw/background_decoder.h"
 
+#include <system_error>
+
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,7 +18,14 @@ class BackgroundDecoder::Job {
   Result result;
 };
 
-BackgroundDecoder::BackgroundDecoder(ImageDecoder& decoder) : decoder_(decoder), thread_([this] { run(); }) {}
+BackgroundDecoder::BackgroundDecoder(ImageDecoder& decoder) : decoder_(decoder) {
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // A platform without threads (a browser page without shared memory): nothing is decoded
+    // ahead, and take() decodes each picture when it is wanted.
+  }
+}
 
 BackgroundDecoder::~BackgroundDecoder() {
   {
@@ -24,11 +33,12 @@ BackgroundDecoder::~BackgroundDecoder() {
     stopping_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 std::shared_ptr<BackgroundDecoder::Job> BackgroundDecoder::start(const std::string& fullPath) {
   auto job = std::make_shared<Job>(fullPath);
+  if (!thread_.joinable()) return job;  // no thread to hand it to: take() decodes it
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);

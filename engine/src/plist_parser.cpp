@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kw/file_utils.h"
+#include "kw/number_text.h"
 
 namespace kw {
 namespace {
@@ -106,12 +107,11 @@ class PlistReader {
     const std::string text = textOf(node);
     std::string_view digits = trimmed(text);
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    double value = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+    const RealReading r = kw::readReal(digits.data(), digits.data() + digits.size());
+    if (digits.empty() || !r.ok || r.end != digits.data() + digits.size()) {
       fail(node, "<real> holds \"" + text + "\", not a number");
     }
-    return Value(value);
+    return Value(r.value);
   }
 
   const std::string& xml_;

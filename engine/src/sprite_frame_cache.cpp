@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string_view>
 
 #include "kw/file_utils.h"
 #include "kw/log.h"
+#include "kw/number_text.h"
 #include "kw/value.h"
 
 namespace kw {
@@ -57,12 +59,11 @@ class GeometryReader {
   std::optional<float> number() {
     skipSpaces();
     if (position_ < text_.size() && text_[position_] == '+') ++position_;
-    float value = 0;
     const char* begin = text_.data() + position_;
-    const auto result = std::from_chars(begin, text_.data() + text_.size(), value);
-    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
-    position_ += static_cast<std::size_t>(result.ptr - begin);
-    return value;
+    const RealReading r = readReal(begin, text_.data() + text_.size());
+    if (!r.ok || !std::isfinite(r.value) || std::fabs(r.value) > std::numeric_limits<float>::max()) return std::nullopt;
+    position_ += static_cast<std::size_t>(r.end - begin);
+    return static_cast<float>(r.value);
   }
 
   std::string_view text_;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "kw/number_text.h"
+
 namespace kw {
 namespace {
 
@@ -17,13 +19,12 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // The leading number of a hand-written string ("3", " 2.5px", "+4"); 0 when there is none.
-// from_chars is used because it ignores the process locale.
+// Read in the "C" locale, whatever the process locale.
 double leadingNumber(std::string_view text) {
   text = trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() ? value : 0.0;
+  const RealReading r = readReal(text.data(), text.data() + text.size());
+  return r.ok ? r.value : 0.0;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -48,8 +49,9 @@ int clampToInt(std::int64_t value) {
   return static_cast<int>(value);
 }
 
-template <class Number>
-std::string formatted(Number value) {
+std::string formatted(double value) { return formatReal(value); }
+
+std::string formatted(std::int64_t value) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);

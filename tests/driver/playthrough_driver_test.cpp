@@ -20,6 +20,14 @@ std::string assetFolder() {
   return std::string(env && *env ? env : KINDERWINK_RESOURCES_DIR) + "/2x";
 }
 
+// Four, unless KINDERWINK_CATEGORIES_PER_RUN asks for fewer (a slower stand-in for the
+// executable, such as the web edition in a browser on the real clock).
+int categoriesPerRun() {
+  const char* env = std::getenv("KINDERWINK_CATEGORIES_PER_RUN");
+  const int n = env ? std::atoi(env) : 4;
+  return n >= 1 && n <= 4 ? n : 4;
+}
+
 std::string buttonOf(int category) { return "selection/bn_category_" + std::to_string(category) + ".png"; }
 
 const std::map<int, std::string>& selectionLabels() {
@@ -272,7 +280,7 @@ TEST_P(DriverPlaythroughOfFour, EachCategoryPlaysFromItsButtonToTheStripShowingT
   soundOn = std::find(args.begin(), args.end(), "--sound-off") == args.end();
   openStrip();
   scrollStripTo(first);
-  for (int category = first; category < first + 4 && !HasFatalFailure(); ++category) {
+  for (int category = first; category < first + categoriesPerRun() && !HasFatalFailure(); ++category) {
     playCategory(category);
     const int next = category == 16 ? 1 : category + 1;
     if (soundOn) {

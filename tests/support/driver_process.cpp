@@ -1,6 +1,8 @@
 #include "driver_process.h"
 
 #include <fcntl.h>
+#include <cstdlib>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,7 +18,11 @@ namespace kwtest {
 DriverProcess::DriverProcess(const std::vector<std::string>& extraArgs, const std::string& stderrFile) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> args{KINDERWINK_EXE, "--driver"};
+  // Another program that speaks the driver protocol the same way (the web edition's bridge to a
+  // browser) may stand in for the executable.
+  const char* standIn = std::getenv("KINDERWINK_DRIVER_EXE");
+  const std::string program = standIn && *standIn ? standIn : KINDERWINK_EXE;
+  std::vector<std::string> args{program, "--driver"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -29,11 +35,11 @@ DriverProcess::DriverProcess(const std::vector<std::string>& extraArgs, const st
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  const int rc = posix_spawn(&pid_, KINDERWINK_EXE, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
-  if (rc != 0) throw std::runtime_error("cannot start " + std::string(KINDERWINK_EXE));
+  if (rc != 0) throw std::runtime_error("cannot start " + program);
   toChild_ = in[1];
   fromChild_ = out[0];
 }
