@@ -1,6 +1,6 @@
 #include "kw/sdl/frame_presentation.h"
 
-#include <bit>
+#include <cstring>
 
 #include "kw/texture.h"
 
@@ -17,7 +17,11 @@ class Digest {
     state_ *= 0x100000001b3ull;
     state_ ^= state_ >> 29;
   }
-  void add(float v) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+  void add(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);  // the web toolchain's library has no std::bit_cast
+    add(static_cast<std::uint64_t>(bits));
+  }
   void add(Vec2 v) {
     add(v.x);
     add(v.y);
