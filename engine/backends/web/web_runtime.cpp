@@ -139,9 +139,8 @@ class WebRuntime::Loop {
     makeFrame();
     if (drawn_) {
       const double ms = secondsSince(began, SDL_GetPerformanceCounter()) * 1000.0;
-      frameMs_.push_back(ms);
-      if (ms > kFrameBudgetMs) longFrames_.push_back({ms, screenName()});
-      if (frameMs_.size() == 1) page::firstFrameShown();
+      recordFrame(ms);
+      if (framesDrawn_ == 1) page::firstFrameShown();
     }
     drawn_ = false;
   }
@@ -154,7 +153,11 @@ class WebRuntime::Loop {
     std::string screen;
   };
   const std::vector<LongFrame>& longFrames() const { return longFrames_; }
-  const std::vector<double>& frameMilliseconds() const { return frameMs_; }
+  // The last frames' times (at most kKeptFrames of them) and the totals of every frame drawn.
+  const std::deque<double>& frameMilliseconds() const { return frameMs_; }
+  std::size_t framesDrawn() const { return framesDrawn_; }
+  long framesOverBudget() const { return overBudget_; }
+  double longestFrame() const { return longestMs_; }
 
  private:
   void makeFrame() {
@@ -320,8 +323,29 @@ class WebRuntime::Loop {
   std::deque<SDL_Event> held_;
   Uint64 heldSince_ = 0;
   Uint64 last_ = 0;
-  std::vector<double> frameMs_;
+  // A page may stay open for hours: the times kept are bounded, the totals are not.
+  static constexpr std::size_t kKeptFrames = 36000;  // ten minutes at 60 frames a second
+  static constexpr std::size_t kKeptLongFrames = 64;
+  void recordFrame(double ms) {
+    ++framesDrawn_;
+    longestMs_ = std::max(longestMs_, ms);
+    frameMs_.push_back(ms);
+    if (frameMs_.size() > kKeptFrames) frameMs_.pop_front();
+    if (ms <= kFrameBudgetMs) return;
+    ++overBudget_;
+    if (longFrames_.size() < kKeptLongFrames) {
+      longFrames_.push_back({ms, screenName()});
+      return;
+    }
+    auto shortest = std::min_element(longFrames_.begin(), longFrames_.end(),
+                                     [](const LongFrame& a, const LongFrame& b) { return a.ms < b.ms; });
+    if (shortest->ms < ms) *shortest = {ms, screenName()};
+  }
+  std::deque<double> frameMs_;
   std::vector<LongFrame> longFrames_;
+  std::size_t framesDrawn_ = 0;
+  long overBudget_ = 0;
+  double longestMs_ = 0;
   bool drawn_ = false;
   int gestureBacks_ = 0;
   bool waitShown_ = false;
@@ -365,15 +389,15 @@ std::string WebRuntime::takeEvents() {
 }
 
 std::string WebRuntime::frameTimes() {
-  std::vector<double> ms = loop_ ? loop_->frameMilliseconds() : std::vector<double>{};
-  nlohmann::json reply{{"frames", ms.size()}};
+  std::vector<double> ms;
+  if (loop_) ms.assign(loop_->frameMilliseconds().begin(), loop_->frameMilliseconds().end());
+  nlohmann::json reply{{"frames", loop_ ? loop_->framesDrawn() : 0}};
   if (!ms.empty()) {
-    const long over = std::count_if(ms.begin(), ms.end(), [](double t) { return t > kFrameBudgetMs; });
     std::sort(ms.begin(), ms.end());
-    reply["longest"] = ms.back();
-    reply["median"] = ms[ms.size() / 2];
+    reply["longest"] = loop_->longestFrame();
+    reply["median"] = ms[ms.size() / 2];  // of the last frames kept
     reply["p95"] = ms[ms.size() * 95 / 100];
-    reply["over16.7"] = over;
+    reply["over16.7"] = loop_->framesOverBudget();
     // The longest of those, with the screen each was on, longest first.
     std::vector<Loop::LongFrame> longest = loop_->longFrames();
     std::sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
