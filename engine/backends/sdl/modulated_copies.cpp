@@ -108,8 +108,8 @@ bool SoftwareShortcuts::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect&
   if (SDL_LockTexture(source, &part, &pixels, &pitch) != 0) return false;
   SDL_RenderFlush(renderer_);  // what SDL has queued goes under this
   if (SDL_MUSTLOCK(frameSurface_)) SDL_LockSurface(frameSurface_);
-  auto* into = static_cast<std::uint8_t*>(frameSurface_->pixels) + static_cast<std::ptrdiff_t>(frameSurface_->pitch) * area.y +
-               static_cast<std::ptrdiff_t>(area.x) * 4;
+  auto* into = static_cast<std::uint8_t*>(frameSurface_->pixels) +
+               static_cast<std::ptrdiff_t>(frameSurface_->pitch) * area.y + static_cast<std::ptrdiff_t>(area.x) * 4;
   blendFadedRows(static_cast<const std::uint8_t*>(pixels), pitch, into, frameSurface_->pitch, area.w, area.h, color.a);
   if (SDL_MUSTLOCK(frameSurface_)) SDL_UnlockSurface(frameSurface_);
   SDL_UnlockTexture(source);
