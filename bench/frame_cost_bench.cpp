@@ -84,7 +84,7 @@ void saveShot(Rig& rig) {
 void restart(Rig& rig) {
   rig.moment->restartCycle();
   rig.director().buildDrawList(rig.list);
-  rig.target->renderer().plan(rig.list, rig.view(), rig.plan);
+  kw::sdl::planFrame(rig.target->renderer(), rig.list, rig.view(), rig.plan);
 }
 
 // The moment brought up, its first cycle recorded for the floor (its pictures uploaded on the
@@ -105,7 +105,7 @@ std::unique_ptr<Rig> makeRig(const std::string& name) {
     rig->moment->step();
     rig->director().buildDrawList(rig->list);
     rig->placeholders = std::max(rig->placeholders, countPlaceholders(rig->list));
-    renderer.plan(rig->list, rig->view(), rig->plan);
+    kw::sdl::planFrame(renderer, rig->list, rig->view(), rig->plan);
     rig->replay->record(rig->plan);
     rig->floor->record(rig->list, rig->view());
     saveShot(*rig);
@@ -191,7 +191,7 @@ void BM_EngineShare(benchmark::State& state, const std::string& name) {
     const Clock::time_point t0 = Clock::now();
     rig->moment->step();
     rig->director().buildDrawList(rig->list);
-    rig->target->renderer().plan(rig->list, rig->view(), rig->plan);
+    kw::sdl::planFrame(rig->target->renderer(), rig->list, rig->view(), rig->plan);
     const Clock::time_point t1 = Clock::now();
     allocations += tAllocations - before;
     state.SetIterationTime(seconds(t0, t1));

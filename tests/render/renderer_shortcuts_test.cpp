@@ -128,7 +128,7 @@ class RendererShortcutsTest : public RenderTest {
   int differences(const kw::DrawList& list, kw::sdl::OffscreenFrame& frame, PlainCalls& plain, int levels = 0) {
     const kw::GLView& view = *engine().director().openGLView();
     kw::sdl::RenderPlan plan;
-    frame.renderer().plan(list, view, plan);
+    kw::sdl::planFrame(frame.renderer(), list, view, plan);
     plain.draw(plan);
     frame.draw(list, view);  // last, so that the frame's statistics are the drawing's
     int n = 0;

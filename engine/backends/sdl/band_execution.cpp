@@ -7,8 +7,9 @@
 
 #include "kw/sdl/draw_list_renderer.h"
 #include "plan_calls.h"
-#include "renderer_life.h"
+#include "plan_executor.h"
 #include "scaled_copy_cache.h"
+#include "software_shortcuts.h"
 
 namespace kw::sdl {
 
@@ -42,7 +43,8 @@ std::uint64_t bandsShape(const RenderPlan& plan, std::size_t first, std::size_t 
 // as those of the bands blended one by one, but for SDL's rounding (a level or two in a channel).
 // A picture lying still at the same turn (an open card) is put together once, in its second
 // frame, and kept like a scaled copy. Returns how many commands the bands take.
-std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible) {
+std::size_t SoftwareShortcuts::bands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible,
+                                     const SDL_Rect* clip, PlanExecutor& plain) {
   const RenderCommand& head = plan.commands[first];
   const std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(head.bands, 1)), 1,
                                                     plan.commands.size() - first);
@@ -56,12 +58,12 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
     stats_.hidden += count;
     return count;
   }
-  TextureState* state = stateOf(head.texture);
-  const bool whole = SDL_RectEquals(&shown, &box) && state && life_->locksShowPixels;
+  TextureState* state = stateIn(states_, head.texture);
+  const bool whole = SDL_RectEquals(&shown, &box) && state && locksShowPixels_;
   const std::uint64_t shape = whole ? bandsShape(plan, first, count, box) : 0;
   if (whole) {
-    if (ScaledCopyCache::Copy* kept = life_->scaled.findShaped(head.texture, shape, box.w, box.h)) {
-      blendKeptTurn(*kept, head.color, box);
+    if (ScaledCopyCache::Copy* kept = scaled_.findShaped(head.texture, shape, box.w, box.h)) {
+      blendKeptTurn(*kept, head.color, box, clip);
       return count;
     }
   }
@@ -70,14 +72,14 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
   const SDL_Rect& picture = head.stripPicture;
   ScaledCopyCache::Copy* mirror = nullptr;
   if (state && mirrored && picture.w > 0 && picture.h > 0) {
-    mirror = life_->scaled.find(renderer_, head.texture, picture, picture.w, picture.h, SDL_FLIP_HORIZONTAL, format_);
+    mirror = scaled_.find(renderer_, head.texture, picture, picture.w, picture.h, SDL_FLIP_HORIZONTAL, format_);
   }
   SDL_Texture* source = mirrored ? (mirror ? mirror->texture : nullptr) : head.texture;
-  SDL_Texture* scratch = state && source ? life_->bands.ofSize(renderer_, format_, shown.w, shown.h) : nullptr;
+  SDL_Texture* scratch = state && source ? bandsScratch_.ofSize(renderer_, format_, shown.w, shown.h) : nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   if (!scratch || SDL_SetRenderTarget(renderer_, scratch) != 0) {
-    SDL_RenderSetClipRect(renderer_, clip_);
-    for (std::size_t i = first; i < first + count; ++i) makeCopy(plan.commands[i], visible, visible);
+    SDL_RenderSetClipRect(renderer_, clip);
+    for (std::size_t i = first; i < first + count; ++i) plain.copy(plan.commands[i], visible, visible);
     return count;
   }
   const SDL_Rect area{0, 0, shown.w, shown.h};
@@ -101,10 +103,10 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   // Read back while the bands are the target; drawn once the frame is the target again.
   if (whole && stillSinceLastFrame(shape)) {
-    if (ScaledCopyCache::Copy* kept = life_->scaled.keepFromTarget(renderer_, head.texture, shape, area, format_)) {
+    if (ScaledCopyCache::Copy* kept = scaled_.keepFromTarget(renderer_, head.texture, shape, area, format_)) {
       SDL_SetRenderTarget(renderer_, previous);
-      SDL_RenderSetClipRect(renderer_, clip_);
-      blendKeptTurn(*kept, head.color, box);
+      SDL_RenderSetClipRect(renderer_, clip);
+      blendKeptTurn(*kept, head.color, box, clip);
       return count;
     }
   }
@@ -113,13 +115,13 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
   if (!isWhite(head.color)) {
     if (SDL_Texture* modulated = modulatedPixels(nullptr, area, head.color)) {
       SDL_SetRenderTarget(renderer_, previous);
-      SDL_RenderSetClipRect(renderer_, clip_);
+      SDL_RenderSetClipRect(renderer_, clip);
       SDL_RenderCopyF(renderer_, modulated, &area, &at);
       return count;
     }
   }
   SDL_SetRenderTarget(renderer_, previous);  // runs the bands
-  SDL_RenderSetClipRect(renderer_, clip_);
+  SDL_RenderSetClipRect(renderer_, clip);
   SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(scratch, head.color.r, head.color.g, head.color.b);
   SDL_SetTextureAlphaMod(scratch, head.color.a);
@@ -129,24 +131,23 @@ std::size_t DrawListRenderer::makeBands(const RenderPlan& plan, std::size_t firs
 
 // Whether the bands of this shape were drawn in the frame before; remembers them for the next.
 // Turning pictures change shape every frame, so only pictures lying still are kept.
-bool DrawListRenderer::stillSinceLastFrame(std::uint64_t shape) {
-  Life& life = *life_;
-  auto [at, added] = life.shapesSeen.try_emplace(shape, life.frame);
-  const bool still = !added && at->second + 1 == life.frame;
-  at->second = life.frame;
-  if (life.shapesSeen.size() > 256) {
-    std::erase_if(life.shapesSeen, [&life](const auto& seen) { return seen.second + 1 < life.frame; });
+bool SoftwareShortcuts::stillSinceLastFrame(std::uint64_t shape) {
+  auto [at, added] = shapesSeen_.try_emplace(shape, frame_);
+  const bool still = !added && at->second + 1 == frame_;
+  at->second = frame_;
+  if (shapesSeen_.size() > 256) {
+    std::erase_if(shapesSeen_, [this](const auto& seen) { return seen.second + 1 < frame_; });
   }
   return still;
 }
 
-void DrawListRenderer::blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Rect& box) {
+void SoftwareShortcuts::blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Rect& box, const SDL_Rect* clip) {
   ++stats_.keptTurns;
   const SDL_FRect to{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
                      static_cast<float>(box.h)};
   const SDL_Rect whole{0, 0, box.w, box.h};
   if (!isWhite(color)) {
-    if (blendFadedIntoFrame(kept.texture, whole, color, box.x, box.y)) return;
+    if (blendFadedIntoFrame(kept.texture, whole, color, box.x, box.y, clip)) return;
     if (SDL_Texture* modulated = modulatedPixels(kept.texture, whole, color)) {
       SDL_RenderCopyF(renderer_, modulated, &whole, &to);
       return;

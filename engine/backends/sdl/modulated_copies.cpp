@@ -11,28 +11,27 @@
 #include "kw/sdl/draw_list_renderer.h"
 #include "pixel_layout.h"
 #include "plan_calls.h"
-#include "renderer_life.h"
+#include "software_shortcuts.h"
 
 namespace kw::sdl {
 
 // Translucent fills on the software renderer are blended in as strips of a texture of their
 // colour; SDL rounds that blending a level or two differently from its own fills.
-void DrawListRenderer::makeFill(const RenderCommand& c, const SDL_Rect& visible) {
+bool SoftwareShortcuts::fill(const RenderCommand& c, const SDL_Rect& visible) {
   constexpr int kTileRows = 32;
   SDL_Rect area{};
-  if (software_ && life_->layout && c.color.a < 255 && SDL_IntersectRect(&c.rect, &visible, &area)) {
-    if (SDL_Texture* tile = life_->fillTile.of(renderer_, format_, *life_->layout, c.color, area.w,
+  if (layout_ && c.color.a < 255 && SDL_IntersectRect(&c.rect, &visible, &area)) {
+    if (SDL_Texture* tile = fillTile_.of(renderer_, format_, *layout_, c.color, area.w,
                                                std::min(area.h, kTileRows))) {
       for (int y = area.y; y < area.y + area.h; y += kTileRows) {
         const int rows = std::min(kTileRows, area.y + area.h - y);
         const SDL_Rect from{0, 0, area.w, rows}, to{area.x, y, area.w, rows};
         SDL_RenderCopy(renderer_, tile, &from, &to);
       }
-      return;
+      return true;
     }
   }
-  SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-  SDL_RenderFillRect(renderer_, &c.rect);
+  return false;
 }
 
 // SDL's software renderer modulates pixel by pixel in a generic path several times slower than
@@ -41,10 +40,9 @@ void DrawListRenderer::makeFill(const RenderCommand& c, const SDL_Rect& visible)
 // level or two in a channel). The `from` rectangle of `source` (with no source, of the
 // renderer's target) modulated by `color`, at the scratch texture's top left; null where the
 // pixels cannot be read.
-SDL_Texture* DrawListRenderer::modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color) {
-  Life& life = *life_;
-  if (!life.locksShowPixels || !life.layout || from.w <= 0 || from.h <= 0) return nullptr;
-  SDL_Texture* out = life.modulated.ofSize(renderer_, format_, from.w, from.h);
+SDL_Texture* SoftwareShortcuts::modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color) {
+  if (!locksShowPixels_ || !layout_ || from.w <= 0 || from.h <= 0) return nullptr;
+  SDL_Texture* out = modulated_.ofSize(renderer_, format_, from.w, from.h);
   const SDL_Rect area{0, 0, from.w, from.h};
   void* pixels = nullptr;
   int pitch = 0;
@@ -56,12 +54,12 @@ SDL_Texture* DrawListRenderer::modulatedPixels(SDL_Texture* source, const SDL_Re
     int sourcePitch = 0;
     if (SDL_LockTexture(source, &from, &sourcePixels, &sourcePitch) == 0) {
       modulateRows(static_cast<const std::uint8_t*>(sourcePixels), sourcePitch, to, pitch, from.w, from.h, color,
-                   *life.layout);
+                   *layout_);
       SDL_UnlockTexture(source);
       read = true;
     }
   } else if (SDL_RenderReadPixels(renderer_, &from, format_, pixels, pitch) == 0) {
-    modulateRows(to, pitch, to, pitch, from.w, from.h, color, *life.layout);
+    modulateRows(to, pitch, to, pitch, from.w, from.h, color, *layout_);
     read = true;
   }
   SDL_UnlockTexture(out);
@@ -72,8 +70,9 @@ SDL_Texture* DrawListRenderer::modulatedPixels(SDL_Texture* source, const SDL_Re
 }
 
 // An upright copy of `from` in `source`, at its own size, modulated as `c` says.
-bool DrawListRenderer::copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c) {
-  if (blendFadedIntoFrame(source, from, c.color, static_cast<int>(c.target.x), static_cast<int>(c.target.y)))
+bool SoftwareShortcuts::copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c,
+                                      const SDL_Rect* clip) {
+  if (blendFadedIntoFrame(source, from, c.color, static_cast<int>(c.target.x), static_cast<int>(c.target.y), clip))
     return true;
   SDL_Texture* modulated = modulatedPixels(source, from, c.color);
   if (!modulated) return false;
@@ -82,37 +81,37 @@ bool DrawListRenderer::copyModulated(SDL_Texture* source, const SDL_Rect& from, 
   return true;
 }
 
-void DrawListRenderer::drawsInto(SDL_Surface* frame) {
-  frame_ = nullptr;
+void SoftwareShortcuts::drawsInto(SDL_Surface* frame) {
+  frameSurface_ = nullptr;
   int bpp = 0;
   Uint32 r = 0, g = 0, b = 0, a = 0;
-  const std::optional<ChannelShifts>& layout = life_->layout;
+  const std::optional<ChannelShifts>& layout = layout_;
   if (!frame || !layout || layout->a != 24 || !SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a)) return;
   const SDL_PixelFormat& f = *frame->format;
-  if (f.BytesPerPixel == 4 && f.Rmask == r && f.Gmask == g && f.Bmask == b) frame_ = frame;
+  if (f.BytesPerPixel == 4 && f.Rmask == r && f.Gmask == g && f.Bmask == b) frameSurface_ = frame;
 }
 
 // A fading (not tinted) upright copy of `from` in `source` at its own size, its top left at
 // (x, y), blended straight into the frame's surface; false where that cannot be done (no
 // surface known, another target, a tint, pixels that cannot be read), nothing drawn.
-bool DrawListRenderer::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y) {
-  Life& life = *life_;
-  if (!frame_ || color.r != 255 || color.g != 255 || color.b != 255 || !life.locksShowPixels ||
+bool SoftwareShortcuts::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y,
+                                            const SDL_Rect* clip) {
+  if (!frameSurface_ || color.r != 255 || color.g != 255 || color.b != 255 || !locksShowPixels_ ||
       SDL_GetRenderTarget(renderer_) != nullptr || !drawsPixelForPixel())
     return false;
   SDL_Rect area{x, y, from.w, from.h};
-  const SDL_Rect bounds{0, 0, frame_->w, frame_->h};
-  if (!SDL_IntersectRect(&area, &bounds, &area) || (clip_ && !SDL_IntersectRect(&area, clip_, &area))) return true;
+  const SDL_Rect bounds{0, 0, frameSurface_->w, frameSurface_->h};
+  if (!SDL_IntersectRect(&area, &bounds, &area) || (clip && !SDL_IntersectRect(&area, clip, &area))) return true;
   const SDL_Rect part{from.x + area.x - x, from.y + area.y - y, area.w, area.h};
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(source, &part, &pixels, &pitch) != 0) return false;
   SDL_RenderFlush(renderer_);  // what SDL has queued goes under this
-  if (SDL_MUSTLOCK(frame_)) SDL_LockSurface(frame_);
-  auto* into = static_cast<std::uint8_t*>(frame_->pixels) + static_cast<std::ptrdiff_t>(frame_->pitch) * area.y +
-               static_cast<std::ptrdiff_t>(area.x) * 4;
-  blendFadedRows(static_cast<const std::uint8_t*>(pixels), pitch, into, frame_->pitch, area.w, area.h, color.a);
-  if (SDL_MUSTLOCK(frame_)) SDL_UnlockSurface(frame_);
+  if (SDL_MUSTLOCK(frameSurface_)) SDL_LockSurface(frameSurface_);
+  auto* into = static_cast<std::uint8_t*>(frameSurface_->pixels) +
+               static_cast<std::ptrdiff_t>(frameSurface_->pitch) * area.y + static_cast<std::ptrdiff_t>(area.x) * 4;
+  blendFadedRows(static_cast<const std::uint8_t*>(pixels), pitch, into, frameSurface_->pitch, area.w, area.h, color.a);
+  if (SDL_MUSTLOCK(frameSurface_)) SDL_UnlockSurface(frameSurface_);
   SDL_UnlockTexture(source);
   ++stats_.modulatedHere;
   return true;

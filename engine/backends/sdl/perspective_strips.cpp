@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kw/sdl/draw_list_renderer.h"
 #include "kw/sdl/render_plan.h"
 #include "projective_map.h"
+#include "render_planner.h"
 
 namespace kw::sdl {
 
@@ -22,7 +24,7 @@ bool near(float a, float b) { return std::fabs(a - b) <= 0.25f; }
 
 }  // namespace
 
-bool DrawListRenderer::planStrips(RenderCommand command, const Corners& c, RenderPlan& out) {
+bool RenderPlanner::planBands(RenderCommand command, const QuadCorners& c, RenderPlan& out) {
   const Projective map(c.p);
   if (!map.valid || !map.perspective()) return false;
   // Columns of the picture stand upright on screen: its left, middle and right ones.

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "kw/geometry.h"
-#include "kw/sdl/draw_list_renderer.h"
 
 namespace kw::sdl {
 
 // The quad's corners in pixels (origin top left) and the texture pixel each corner shows.
-struct DrawListRenderer::Corners {
+struct QuadCorners {
   Vec2 p[4];  // bottom left, bottom right, top right, top left of the quad
   Vec2 t[4];
 };

@@ -3,25 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "kw/draw_list.h"
 
-struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace kw {
 class GLView;
-struct Image;
 class Log;
 }  // namespace kw
 
 namespace kw::sdl {
 
-struct KeptCopy;
-struct RenderCommand;
 struct RenderPlan;
 
 // What the last frame cost the renderer, by kind of call.
@@ -45,6 +39,8 @@ struct RenderStats {
 // SDL_RenderCopyExF; perspective turns and skewed quads through SDL_RenderGeometry (on the
 // software renderer, turns about the vertical axis as bands of columns, each one copy). Each texture
 // is uploaded once per renderer in the renderer's own pixel format and freed with its Texture.
+// Inside, a planner turns the list into a plan of SDL calls, an executor makes them, and on
+// SDL's software renderer its shortcuts draw what it would draw slowly.
 class DrawListRenderer {
  public:
   // `renderer` is not owned and must outlive this object; `log` (optional) hears about
@@ -57,9 +53,6 @@ class DrawListRenderer {
   // Clears the target to black (when `clear`), then draws the quads in order; design points
   // map to pixels through `view`. Nothing is presented.
   void draw(const DrawList& list, const GLView& view, bool clear = true);
-  // The SDL calls `draw` would make for the list, uploading the textures they need; `out` is
-  // replaced. The frame's statistics are those of this plan.
-  void plan(const DrawList& list, const GLView& view, RenderPlan& out);
 
   // Gets the list's pictures ready without drawing anything: uploaded (converted to the
   // renderer's format) and, on the software renderer, scaled copies made where there is room,
@@ -70,67 +63,25 @@ class DrawListRenderer {
 
   // Pictures read from files let go of their pixels once uploaded (they are decoded again if
   // another renderer needs them); tools that read the pixels of what was drawn keep them.
-  void keepPixels(bool keep) { keepPixels_ = keep; }
+  void keepPixels(bool keep);
   // The surface SDL's software renderer draws the frame into, where the caller knows it (the
   // window's surface, an offscreen frame's): fading pictures are then blended into it here, a
   // few times faster than SDL does, to the same pixels. Null: not known.
   void drawsInto(SDL_Surface* frame);
 
-  const RenderStats& lastFrame() const { return stats_; }
-  std::size_t uploadsTotal() const { return uploadsTotal_; }
+  const RenderStats& lastFrame() const;
+  std::size_t uploadsTotal() const;
   // Device textures alive right now.
   std::size_t liveTextures() const;
   // The pixel format textures are converted to (an SDL_PIXELFORMAT_* value).
-  std::uint32_t textureFormat() const { return format_; }
-  SDL_Renderer* sdlRenderer() const { return renderer_; }
-
-  struct Life;  // shared with the textures' device handles; see the source
+  std::uint32_t textureFormat() const;
+  SDL_Renderer* sdlRenderer() const;
 
  private:
-  struct Corners;
-  struct TextureState;
-  SDL_Texture* deviceTexture(const Texture& texture);
-  SDL_Texture* upload(const Texture& texture);
-  bool isUploaded(const Texture& texture) const;
-  bool fill(SDL_Texture* t, const Image& image);
-  void planQuad(const DrawQuad& quad, const Corners& c, RenderPlan& out);
-  void planFill(const DrawQuad& quad, const Corners& c, RenderPlan& out);
-  bool planCopy(RenderCommand& command, const Corners& c, RenderPlan& out);
-  bool planStrips(RenderCommand command, const Corners& c, RenderPlan& out);
-  void planTriangles(RenderCommand command, const Corners& c, bool perspective, RenderPlan& out);
-  bool planClip(const DrawList& list, const GLView& view, int clip, RenderPlan& out);
-  void execute(const RenderPlan& plan, bool clear);
-  std::size_t lastCover(const RenderPlan& plan, const SDL_Rect& screen);
-  void makeFill(const RenderCommand& c, const SDL_Rect& visible);
-  void makeCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen);
-  void makeGeometry(const RenderCommand& c, const RenderPlan& plan);
-  std::size_t makeBands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible);
-  bool stillSinceLastFrame(std::uint64_t shape);
-  void blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Rect& box);
-  SDL_Texture* modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color);
-  bool copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c);
-  bool blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y);
-  bool keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const;
-  bool drawsPixelForPixel() const;
-  TextureState* stateOf(SDL_Texture* texture);
-
-  SDL_Renderer* renderer_;
-  Log* log_;
-  std::uint32_t format_ = 0;
-  bool software_ = false;  // SDL's software renderer, which scales a copy on every draw
-  bool keepPixels_ = false;
-  SDL_Surface* frame_ = nullptr;  // set only when its pixels are in the textures' layout
-  const SDL_Rect* clip_ = nullptr;  // the clip rectangle the frame has set, while it runs
-  int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
-  std::shared_ptr<Life> life_;
-  RenderStats stats_;
-  std::size_t uploadsTotal_ = 0;
-  int currentClip_ = -1;  // -1: none
-  bool clipVisible_ = true;
-  std::vector<std::uint8_t> conversion_;
-  std::unique_ptr<RenderPlan> plan_;
-  std::unique_ptr<RenderPlan> ahead_;  // prepare's
-  std::unique_ptr<DrawList> aheadList_;
+  // The plan of a frame, for tests and benchmarks (kw/sdl/render_plan.h, target kw_sdl_internal).
+  friend void planFrame(DrawListRenderer& renderer, const DrawList& list, const GLView& view, RenderPlan& out);
+  struct Rooms;
+  std::unique_ptr<Rooms> rooms_;
 };
 
 }  // namespace kw::sdl

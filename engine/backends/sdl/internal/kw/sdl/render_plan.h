@@ -7,7 +7,13 @@
 
 #include "kw/draw_list.h"
 
+namespace kw {
+class GLView;
+}
+
 namespace kw::sdl {
+
+class DrawListRenderer;
 
 // One SDL call of a frame, worked out from a quad of the draw list.
 struct RenderCommand {
@@ -47,5 +53,10 @@ struct RenderPlan {
     indices.clear();
   }
 };
+
+// The SDL calls `renderer.draw` would make for the list, uploading the textures they need; `out`
+// is replaced. The renderer's last frame's statistics are those of this plan. For tests and
+// benchmarks, which reach the plan through the kw_sdl_internal target.
+void planFrame(DrawListRenderer& renderer, const DrawList& list, const GLView& view, RenderPlan& out);
 
 }  // namespace kw::sdl
