@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -137,9 +137,9 @@ void keepInCycle(Rig& rig) {
   if (rig.moment->cycleOver()) restart(rig);
 }
 
-double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
-
-
+double seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
 
 // A whole frame: input, clock, draw list, and the pixels drawn.
 void BM_FrameCost(benchmark::State& state, const std::string& name) {

@@ -10,9 +10,9 @@
 #include "games/jigsaw_game_scene.h"
 #include "games/match_the_pairs_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/category_controller.h"
 #include "kw/scroll_view.h"
 #include "menus/selection_screen.h"
-#include "harness/category_controller.h"
 #include "play/category_scene.h"
 
 namespace kwbench {
@@ -59,7 +59,8 @@ class StripScrolling final : public FrameMoment {
     engine().director().replaceScene(kinderwink::SelectionScreen::createScene());
     runtime().frame();
     runtime().advance(1.2);
-    auto* screen = kw::nodeAs<kinderwink::SelectionScreen>(engine().director().runningScene()->children().front().get());
+    auto* screen =
+        kw::nodeAs<kinderwink::SelectionScreen>(engine().director().runningScene()->children().front().get());
     if (!screen || !screen->scrollView) throw std::runtime_error("the selection screen did not open");
     const kw::Rect box = screen->scrollView->worldBoundingBox();
     finger_ = {box.midX(), box.midY()};

@@ -17,13 +17,13 @@ namespace kwbench {
 // at its start, the game's tick, the drawing), and what was on screen.
 struct TimedFrame {
   double seconds = 0;
-  double gameTime = 0;  // virtual seconds since the launch
-  std::string screen;   // the layer of the running scene, and its game layer when it has one
-  std::size_t pictures = 0;  // loaded at the end of the frame
-  std::size_t ahead = 0;     // decoded or being decoded ahead of need
+  double gameTime = 0;         // virtual seconds since the launch
+  std::string screen;          // the layer of the running scene, and its game layer when it has one
+  std::size_t pictures = 0;    // loaded at the end of the frame
+  std::size_t ahead = 0;       // decoded or being decoded ahead of need
   double drawSeconds = 0;      // of `seconds`, what drawing it took
   kw::sdl::RenderStats drawn;  // the renderer's counts, when the frame was drawn
-  long diskFaults = 0;  // page faults of the frame's thread that had to read from disk (Linux)
+  long diskFaults = 0;         // page faults of the frame's thread that had to read from disk (Linux)
 };
 
 // Draws frames with the real renderer into an offscreen frame of the view's size (every
@@ -32,8 +32,7 @@ struct TimedFrame {
 // between frames (pictures decoded ahead) has the time it would have.
 class FrameTimer {
  public:
-  FrameTimer(kw::Engine& engine, int drawEvery, bool paced)
-      : engine_(engine), drawEvery_(drawEvery), paced_(paced) {}
+  FrameTimer(kw::Engine& engine, int drawEvery, bool paced) : engine_(engine), drawEvery_(drawEvery), paced_(paced) {}
   // As the window does: a frame that would draw what the last drawn one did is not drawn.
   void skipUnchanged(bool skip) { skipUnchanged_ = skip; }
   std::size_t framesDrawn() const { return drawnCount_; }

@@ -49,9 +49,12 @@ int main(int argc, char** argv) {
   bool draw = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--no-draw") draw = false;
-    else if (a == "--playthroughs" && i + 1 < argc) playthroughs = std::atoi(argv[++i]);
-    else playthroughs = 0;
+    if (a == "--no-draw")
+      draw = false;
+    else if (a == "--playthroughs" && i + 1 < argc)
+      playthroughs = std::atoi(argv[++i]);
+    else
+      playthroughs = 0;
   }
   if (playthroughs < 1 || playthroughs > 100) {
     std::fprintf(stderr, "usage: memory_probe [--playthroughs N (1 to 100)] [--no-draw]\n");
@@ -83,15 +86,17 @@ int main(int argc, char** argv) {
     }
     const Sample now = sample();
     if (p == 1) first = now;
-    std::printf("after %2d: peak %.1f MB, resident %.1f MB, allocated %.1f MB, %zu pictures loaded, %zu decoded ahead, "
-                "%zu nodes\n",
-                p, now.peak, now.resident, now.allocated, session.engine().textures().size(),
-                session.engine().textures().prefetchedCount(), kw::Node::liveCount());
+    std::printf(
+        "after %2d: peak %.1f MB, resident %.1f MB, allocated %.1f MB, %zu pictures loaded, %zu decoded ahead, "
+        "%zu nodes\n",
+        p, now.peak, now.resident, now.allocated, session.engine().textures().size(),
+        session.engine().textures().prefetchedCount(), kw::Node::liveCount());
   }
   const Sample last = sample();
-  std::printf("peak over the first playthrough %.1f MB; resident after 1 %.1f MB, after %d %.1f MB (%+.1f %%); "
-              "peak after %d %.1f MB (%+.1f %%)\n",
-              first.peak, first.resident, playthroughs, last.resident,
-              (last.resident / first.resident - 1) * 100, playthroughs, last.peak, (last.peak / first.peak - 1) * 100);
+  std::printf(
+      "peak over the first playthrough %.1f MB; resident after 1 %.1f MB, after %d %.1f MB (%+.1f %%); "
+      "peak after %d %.1f MB (%+.1f %%)\n",
+      first.peak, first.resident, playthroughs, last.resident, (last.resident / first.resident - 1) * 100, playthroughs,
+      last.peak, (last.peak / first.peak - 1) * 100);
   return 0;
 }

@@ -23,8 +23,10 @@ bool everyPixelOpaque(const kw::Image& image) {
 SDL_Rect pixelRect(const kw::GLView& view, const kw::Rect& r) {
   const kw::Vec2 a = view.pointsToPixels(r.origin);
   const kw::Vec2 b = view.pointsToPixels({r.maxX(), r.maxY()});
-  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))), x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
-  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))), y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))),
+            x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))),
+            y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -98,8 +100,8 @@ const PlainSdlFrame::Picture* PlainSdlFrame::pictureOf(const kw::DrawQuad& quad)
   if (!t) throw std::runtime_error("cannot make a texture for " + quad.texture->name + ": " + SDL_GetError());
   const int pitch = image->width * static_cast<int>(SDL_BYTESPERPIXEL(format_));
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(image->height));
-  SDL_ConvertPixels(image->width, image->height, SDL_PIXELFORMAT_RGBA32, image->rgba.data(), image->width * 4,
-                    format_, pixels.data(), pitch);
+  SDL_ConvertPixels(image->width, image->height, SDL_PIXELFORMAT_RGBA32, image->rgba.data(), image->width * 4, format_,
+                    pixels.data(), pitch);
   SDL_UpdateTexture(t, nullptr, pixels.data(), pitch);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return &pictures_.emplace(quad.texture->serial, Picture{t, everyPixelOpaque(*image)}).first->second;
@@ -115,7 +117,8 @@ void PlainSdlFrame::recordQuad(const kw::DrawQuad& q, const kw::GLView& view, st
   call.color = q.color;
   if (!q.texture) {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const kw::Vec2& v : p) x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    for (const kw::Vec2& v : p)
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     call.kind = Call::Kind::Fill;
     call.target = {x0, y0, x1 - x0, y1 - y0};
     call.blend = q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -126,13 +129,15 @@ void PlainSdlFrame::recordQuad(const kw::DrawQuad& q, const kw::GLView& view, st
   call.texture = picture->texture;
   call.blend = picture->opaque && q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   call.source = {static_cast<int>(std::lround(q.source.origin.x)), static_cast<int>(std::lround(q.source.origin.y)),
-                 static_cast<int>(std::lround(q.source.size.width)), static_cast<int>(std::lround(q.source.size.height))};
+                 static_cast<int>(std::lround(q.source.size.width)),
+                 static_cast<int>(std::lround(q.source.size.height))};
   if (q.sourceRotated) std::swap(call.source.w, call.source.h);
   const kw::Vec2 centre = (p[0] + p[2]) * 0.5f;
   float width = 0, height = 0;
   if (!q.affine) {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const kw::Vec2& v : p) x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    for (const kw::Vec2& v : p)
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     width = x1 - x0, height = y1 - y0;
     call.flip = (p[1].x < p[0].x) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   } else {

@@ -34,12 +34,18 @@ struct Options {
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--no-draw") o.draw = false;
-    else if (a == "--unpaced") o.paced = false;
-    else if (a == "--as-window") o.asWindow = true;
-    else if (a == "--categories" && i + 1 < argc) o.categories = std::atoi(argv[++i]);
-    else if (a == "--worst" && i + 1 < argc) o.worst = std::atoi(argv[++i]);
-    else return false;
+    if (a == "--no-draw")
+      o.draw = false;
+    else if (a == "--unpaced")
+      o.paced = false;
+    else if (a == "--as-window")
+      o.asWindow = true;
+    else if (a == "--categories" && i + 1 < argc)
+      o.categories = std::atoi(argv[++i]);
+    else if (a == "--worst" && i + 1 < argc)
+      o.worst = std::atoi(argv[++i]);
+    else
+      return false;
   }
   return o.categories >= 1 && o.categories <= 64 && o.worst >= 0 && o.worst <= 1000;
 }
@@ -62,19 +68,21 @@ void report(const std::vector<kwbench::TimedFrame>& frames, int worst) {
   std::sort(sorted.begin(), sorted.end());
   const double p99 = sorted[sorted.size() * 99 / 100];
   const auto faulted = std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.diskFaults > 0; });
-  std::printf("frames %zu: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %td over 16.7 ms; %td waited for "
-              "pages read again from disk\n",
-              seconds.size(), kwbench::median(seconds) * 1e3, p99 * 1e3, kwbench::maximum(seconds) * 1e3, over, faulted);
+  std::printf(
+      "frames %zu: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %td over 16.7 ms; %td waited for "
+      "pages read again from disk\n",
+      seconds.size(), kwbench::median(seconds) * 1e3, p99 * 1e3, kwbench::maximum(seconds) * 1e3, over, faulted);
   std::vector<kwbench::TimedFrame> ranked = frames;
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
   ranked.resize(std::min(ranked.size(), static_cast<std::size_t>(worst)));
   for (const auto& f : ranked)
-    std::printf("  %7.2f ms at %8.3f s  %-36s %3zu pictures loaded, %3zu ahead; drawing %.2f ms: %zu copies (%zu kept "
-                "scaled, %zu of them made now), %zu as triangles, %zu as strips (%zu lying still), %zu uploads; %ld "
-                "page faults from disk\n",
-                f.seconds * 1e3, f.gameTime, f.screen.c_str(), f.pictures, f.ahead, f.drawSeconds * 1e3, f.drawn.copies,
-                f.drawn.scaledCopies, f.drawn.scaledCopiesMade, f.drawn.geometry, f.drawn.strips, f.drawn.keptTurns, f.drawn.uploads,
-                f.diskFaults);
+    std::printf(
+        "  %7.2f ms at %8.3f s  %-36s %3zu pictures loaded, %3zu ahead; drawing %.2f ms: %zu copies (%zu kept "
+        "scaled, %zu of them made now), %zu as triangles, %zu as strips (%zu lying still), %zu uploads; %ld "
+        "page faults from disk\n",
+        f.seconds * 1e3, f.gameTime, f.screen.c_str(), f.pictures, f.ahead, f.drawSeconds * 1e3, f.drawn.copies,
+        f.drawn.scaledCopies, f.drawn.scaledCopiesMade, f.drawn.geometry, f.drawn.strips, f.drawn.keptTurns,
+        f.drawn.uploads, f.diskFaults);
 }
 
 }  // namespace
@@ -82,7 +90,9 @@ void report(const std::vector<kwbench::TimedFrame>& frames, int worst) {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: playthrough_frames [--categories N (1 to 64)] [--no-draw] [--unpaced] [--as-window] [--worst K]\n");
+    std::fprintf(
+        stderr,
+        "usage: playthrough_frames [--categories N (1 to 64)] [--no-draw] [--unpaced] [--as-window] [--worst K]\n");
     return 2;
   }
   kwbench::GameSession session;

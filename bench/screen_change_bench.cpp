@@ -84,8 +84,9 @@ void registerScreen(const char* name, const Builder& build) {
   benchmark::RegisterBenchmark((base + "/cold").c_str(), [build](benchmark::State& s) { cold(s, build); })
       ->Unit(benchmark::kMillisecond)
       ->Iterations(10);
-  benchmark::RegisterBenchmark((base + "/warm").c_str(), [build](benchmark::State& s) { warm(s, build); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((base + "/warm").c_str(), [build](benchmark::State& s) {
+    warm(s, build);
+  })->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

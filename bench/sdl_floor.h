@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

@@ -38,11 +38,16 @@ std::optional<Options> parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return std::nullopt;
-    if (a == "--game") o.game = argv[++i];
-    else if (a == "--minimal") o.minimal = argv[++i];
-    else if (a == "--resources") o.resources = argv[++i];
-    else if (a == "--runs") o.runs = std::atoi(argv[++i]);
-    else return std::nullopt;
+    if (a == "--game")
+      o.game = argv[++i];
+    else if (a == "--minimal")
+      o.minimal = argv[++i];
+    else if (a == "--resources")
+      o.resources = argv[++i];
+    else if (a == "--runs")
+      o.runs = std::atoi(argv[++i]);
+    else
+      return std::nullopt;
   }
   if (o.game.empty() || o.minimal.empty() || o.runs < 1 || o.runs > 1000) return std::nullopt;
   return o;
@@ -115,7 +120,8 @@ int main(int argc, char** argv) {
   }
   const fs::path data = pattern;
   // The same window as the minimal program's.
-  std::vector<std::string> game{options->game, "--data-dir", data.string(), "--frame", "1280x720", "--first-frame-time"};
+  std::vector<std::string> game{options->game, "--data-dir", data.string(),
+                                "--frame",     "1280x720",   "--first-frame-time"};
   if (!options->resources.empty()) game.insert(game.end(), {"--resources", options->resources});
   const std::vector<std::string> minimal{options->minimal};
 

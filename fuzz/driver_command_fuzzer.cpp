@@ -21,7 +21,8 @@ bool inRange(double seconds) { return seconds >= 0 && seconds <= 3600; }
 
 bool withinLimits(const kw::headless::DriverCommand& parsed) {
   if (const auto* c = std::get_if<command::Advance>(&parsed)) return inRange(c->seconds);
-  if (const auto* c = std::get_if<command::Drag>(&parsed)) return inRange(c->seconds) && finite(c->from) && finite(c->to);
+  if (const auto* c = std::get_if<command::Drag>(&parsed))
+    return inRange(c->seconds) && finite(c->from) && finite(c->to);
   if (const auto* c = std::get_if<command::Touch>(&parsed)) return finite(c->at);
   if (const auto* c = std::get_if<command::Tap>(&parsed)) return finite(c->at);
   if (const auto* c = std::get_if<command::Screenshot>(&parsed))

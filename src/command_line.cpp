@@ -66,9 +66,12 @@ bool takeValue(LaunchOptions& o, const std::string& name, const std::string& val
     if (!o.screenshotAfter) error = "--screenshot-after takes seconds, for example 1 or 2.5";
     return o.screenshotAfter.has_value();
   }
-  if (name == "--data-dir") o.dataDir = value;
-  else if (name == "--resources") o.resources = value;
-  else if (name == "--screenshot-path") o.screenshotPath = value;
+  if (name == "--data-dir")
+    o.dataDir = value;
+  else if (name == "--resources")
+    o.resources = value;
+  else if (name == "--screenshot-path")
+    o.screenshotPath = value;
   return true;
 }
 

@@ -91,9 +91,7 @@ EMSCRIPTEN_KEEPALIVE const char* kinderwink_store() {
 EMSCRIPTEN_KEEPALIVE const char* kinderwink_events() {
   return answer(runtime ? runtime->takeEvents() : R"({"ok":false,"error":"no game"})");
 }
-EMSCRIPTEN_KEEPALIVE const char* kinderwink_frame_times() {
-  return answer(runtime ? runtime->frameTimes() : "null");
-}
+EMSCRIPTEN_KEEPALIVE const char* kinderwink_frame_times() { return answer(runtime ? runtime->frameTimes() : "null"); }
 EMSCRIPTEN_KEEPALIVE void kinderwink_back() {
   if (runtime) runtime->pressBack();
 }
@@ -115,8 +113,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    if (options->driver) startDriver(*options);
-    else startGame(*options);
+    if (options->driver)
+      startDriver(*options);
+    else
+      startGame(*options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kinderwink: %s\n", e.what());
     return 1;

@@ -233,13 +233,9 @@ class Eased final : public Action {
  private:
   double ease(double p) const {
     switch (kind_) {
-      case Kind::In:
-        return std::pow(p, rate_);
-      case Kind::Out:
-        return 1.0 - std::pow(1.0 - p, rate_);
-      case Kind::InOut:
-        p *= 2;
-        return p < 1 ? 0.5 * std::pow(p, rate_) : 1.0 - 0.5 * std::pow(2 - p, rate_);
+      case Kind::In: return std::pow(p, rate_);
+      case Kind::Out: return 1.0 - std::pow(1.0 - p, rate_);
+      case Kind::InOut: p *= 2; return p < 1 ? 0.5 * std::pow(p, rate_) : 1.0 - 0.5 * std::pow(2 - p, rate_);
     }
     return p;
   }
@@ -313,14 +309,20 @@ ActionPtr scaleTo(float seconds, float s) { return scaleTo(seconds, s, s); }
 ActionPtr scaleTo(float seconds, float sx, float sy) {
   auto from = std::make_shared<Vec2>();
   return std::make_shared<Tween>(
-      seconds, [from](Node& n) { *from = {n.scaleX(), n.scaleY()}; },
+      seconds,
+      [from](Node& n) {
+        *from = {n.scaleX(), n.scaleY()};
+      },
       [from, sx, sy](Node& n, float p) { n.setScale(lerp(from->x, sx, p), lerp(from->y, sy, p)); });
 }
 
 ActionPtr scaleBy(float seconds, float factor) {
   auto from = std::make_shared<Vec2>();
   return std::make_shared<Tween>(
-      seconds, [from](Node& n) { *from = {n.scaleX(), n.scaleY()}; },
+      seconds,
+      [from](Node& n) {
+        *from = {n.scaleX(), n.scaleY()};
+      },
       [from, factor](Node& n, float p) {
         n.setScale(lerp(from->x, from->x * factor, p), lerp(from->y, from->y * factor, p));
       });
@@ -387,18 +389,19 @@ ActionPtr animate(std::vector<std::shared_ptr<SpriteFrame>> frames, float frameD
 
 ActionPtr easeOut(ActionPtr a, float rate) { return std::make_shared<Eased>(std::move(a), Eased::Kind::Out, rate); }
 ActionPtr easeIn(ActionPtr a, float rate) { return std::make_shared<Eased>(std::move(a), Eased::Kind::In, rate); }
-ActionPtr easeInOut(ActionPtr a, float rate) {
-  return std::make_shared<Eased>(std::move(a), Eased::Kind::InOut, rate);
-}
+ActionPtr easeInOut(ActionPtr a, float rate) { return std::make_shared<Eased>(std::move(a), Eased::Kind::InOut, rate); }
 
 ActionPtr show() {
-  return std::make_shared<Tween>(0.0f, [](Node&) {}, [](Node& n, float) { n.setVisible(true); });
+  return std::make_shared<Tween>(
+      0.0f, [](Node&) {}, [](Node& n, float) { n.setVisible(true); });
 }
 ActionPtr hide() {
-  return std::make_shared<Tween>(0.0f, [](Node&) {}, [](Node& n, float) { n.setVisible(false); });
+  return std::make_shared<Tween>(
+      0.0f, [](Node&) {}, [](Node& n, float) { n.setVisible(false); });
 }
 ActionPtr removeSelf() {
-  return std::make_shared<Tween>(0.0f, [](Node&) {}, [](Node& n, float) { n.removeFromParent(true); });
+  return std::make_shared<Tween>(
+      0.0f, [](Node&) {}, [](Node& n, float) { n.removeFromParent(true); });
 }
 
 }  // namespace kw

@@ -60,8 +60,12 @@ Engine::Engine(EngineBackends backends) : backends_(std::move(backends)) {
   store_->setObserver({[&events](const std::string& key, int value) {
                          events.record({{"kind", "store"}, {"op", "set"}, {"key", key}, {"value", value}});
                        },
-                       [&events](bool) { events.record({{"kind", "store"}, {"op", "flush"}}); },
-                       [&events](std::uint64_t) { events.record({{"kind", "store"}, {"op", "flush"}}); }});
+                       [&events](bool) {
+                         events.record({{"kind", "store"}, {"op", "flush"}});
+                       },
+                       [&events](std::uint64_t) {
+                         events.record({{"kind", "store"}, {"op", "flush"}});
+                       }});
   store_->setSavesInBackground(backends_.storeSavesInBackground);
 }
 

@@ -90,7 +90,9 @@ std::vector<std::shared_ptr<L>> EventDispatcher::listenersInOrder(Scene* scene) 
 }
 
 namespace {
-bool canHear(const EventListener& l) { return !l.isRemoved() && !l.isPaused() && l.isEnabled() && l.node() && l.node()->isRunning(); }
+bool canHear(const EventListener& l) {
+  return !l.isRemoved() && !l.isPaused() && l.isEnabled() && l.node() && l.node()->isRunning();
+}
 }  // namespace
 
 void EventDispatcher::dispatchTouch(Scene* scene, TouchPhase phase, int id, Vec2 location) {

@@ -63,13 +63,19 @@ bool replaceFileWith(const fs::path& path, std::string_view bytes, std::string& 
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return failed("creating a temporary file beside it");
   const char* failedStep = nullptr;
-  if (::fchmod(fd, defaultFileMode()) != 0) failedStep = "setting its permissions";
-  else if (!writeAll(fd, bytes, write)) failedStep = "writing";
-  else if (::fsync(fd) != 0) failedStep = "syncing";
+  if (::fchmod(fd, defaultFileMode()) != 0)
+    failedStep = "setting its permissions";
+  else if (!writeAll(fd, bytes, write))
+    failedStep = "writing";
+  else if (::fsync(fd) != 0)
+    failedStep = "syncing";
   const int stepError = errno;
-  if (::close(fd) != 0 && !failedStep) failedStep = "closing";
-  else if (failedStep) errno = stepError;
-  if (!failedStep && ::rename(temporary.c_str(), target.c_str()) != 0) failedStep = "renaming the temporary file onto it";
+  if (::close(fd) != 0 && !failedStep)
+    failedStep = "closing";
+  else if (failedStep)
+    errno = stepError;
+  if (!failedStep && ::rename(temporary.c_str(), target.c_str()) != 0)
+    failedStep = "renaming the temporary file onto it";
   if (!failedStep) return true;
   const int why = errno;
   ::unlink(temporary.c_str());

@@ -47,8 +47,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return {};
   }
   if (climbsOut(relative)) {
-    log_.writeOnce("refused:" + name,
-                   "Refused asset name \"" + name + "\": \"..\" may not leave the resources folder");
+    log_.writeOnce("refused:" + name, "Refused asset name \"" + name + "\": \"..\" may not leave the resources folder");
     return {};
   }
   for (const std::string& searchPath : searchPaths_) {

@@ -16,7 +16,7 @@ FolderLock::FolderLock(const std::filesystem::path& lockFile) {
   fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     error_ = errno == ELOOP || errno == ENXIO ? make_error_code(FileError::notRegular)
-                                               : std::error_code(errno, std::generic_category());
+                                              : std::error_code(errno, std::generic_category());
     return;
   }
   struct stat opened {};

@@ -32,7 +32,8 @@ void Label::setFont(const std::string& fontFile, float size) {
   fontFile_ = fontFile;
   fontSize_ = size;
   fontPath_ = engine().files().fullPathForFilename(fontFile);
-  if (fontPath_.empty()) engine().log().writeOnce("font:" + fontFile, "Missing font: " + fontFile + " (using the default face)");
+  if (fontPath_.empty())
+    engine().log().writeOnce("font:" + fontFile, "Missing font: " + fontFile + " (using the default face)");
   relayout();
 }
 
@@ -46,9 +47,7 @@ void Label::setAlignment(TextAlignment alignment) {
   relayout();
 }
 
-TextRequest Label::request() const {
-  return {fontPath_, fontSize_, text_, dimensions_.width, alignment_};
-}
+TextRequest Label::request() const { return {fontPath_, fontSize_, text_, dimensions_.width, alignment_}; }
 
 void Label::relayout() {
   rendered_.reset();
@@ -71,9 +70,12 @@ void Label::draw(DrawList& list, const Affine& world, unsigned char opacity, Col
   const float textWidth = static_cast<float>(rendered_->width) / scale;
   const float textHeight = static_cast<float>(rendered_->height) / scale;
   float x = 0;
-  if (dimensions_.width <= 0 || alignment_ == TextAlignment::Left) x = 0;
-  else if (alignment_ == TextAlignment::Center) x = (box.width - textWidth) / 2;
-  else x = box.width - textWidth;
+  if (dimensions_.width <= 0 || alignment_ == TextAlignment::Left)
+    x = 0;
+  else if (alignment_ == TextAlignment::Center)
+    x = (box.width - textWidth) / 2;
+  else
+    x = box.width - textWidth;
   const Rect local{{x, (box.height - textHeight) / 2}, {textWidth, textHeight}};
   const Rect source{{0, 0}, {static_cast<float>(rendered_->width), static_cast<float>(rendered_->height)}};
   drawTexturedRect(list, *this, world, rendered_.get(), source, false, local, opacity, color, false, false);

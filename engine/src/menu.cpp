@@ -120,8 +120,10 @@ void Menu::touchMoved(const Touch& t) {
   auto current = selectedItem_.lock();
   auto* item = dynamic_cast<MenuItemImage*>(current.get());
   if (!item) return;
-  if (itemAt(t.location) == item) item->selected();
-  else item->unselected();
+  if (itemAt(t.location) == item)
+    item->selected();
+  else
+    item->unselected();
 }
 
 void Menu::touchEnded(const Touch& t) {

@@ -272,7 +272,8 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
 }
 void Node::unschedule(const std::string& key) { engine().scheduler().unschedule(this, key); }
 void Node::scheduleUpdate() {
-  engine().scheduler().schedule(this, [this](float dt) { update(dt); }, 0, false, "__update");
+  engine().scheduler().schedule(
+      this, [this](float dt) { update(dt); }, 0, false, "__update");
 }
 void Node::unscheduleUpdate() { unschedule("__update"); }
 void Node::unscheduleAllCallbacks() { engine().scheduler().unscheduleAll(this); }
@@ -321,7 +322,8 @@ void Node::visit(DrawList& list, const Affine& parentWorld, unsigned char parent
   // children are walked in place rather than copied every frame.
   std::size_t i = 0;
   if (clip) list.pushClip(*clip);
-  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(list, world, passOpacity, passColor);
+  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+    children_[i]->visit(list, world, passOpacity, passColor);
   if (clip) list.popClip();
   draw(list, world, shownOpacity, shownColor);
   if (clip) list.pushClip(*clip);

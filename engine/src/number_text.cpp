@@ -1,8 +1,8 @@
 #include "kw/number_text.h"
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 

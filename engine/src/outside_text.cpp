@@ -14,15 +14,24 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
   if (lead < 0x80) return 1;
   std::size_t n = 0;
   std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-  else if (lead == 0xE0) n = 3, low = 0xA0;
-  else if (lead >= 0xE1 && lead <= 0xEC) n = 3;
-  else if (lead == 0xED) n = 3, high = 0x9F;
-  else if (lead >= 0xEE && lead <= 0xEF) n = 3;
-  else if (lead == 0xF0) n = 4, low = 0x90;
-  else if (lead >= 0xF1 && lead <= 0xF3) n = 4;
-  else if (lead == 0xF4) n = 4, high = 0x8F;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    n = 2;
+  else if (lead == 0xE0)
+    n = 3, low = 0xA0;
+  else if (lead >= 0xE1 && lead <= 0xEC)
+    n = 3;
+  else if (lead == 0xED)
+    n = 3, high = 0x9F;
+  else if (lead >= 0xEE && lead <= 0xEF)
+    n = 3;
+  else if (lead == 0xF0)
+    n = 4, low = 0x90;
+  else if (lead >= 0xF1 && lead <= 0xF3)
+    n = 4;
+  else if (lead == 0xF4)
+    n = 4, high = 0x8F;
+  else
+    return 0;
   if (i + n > s.size()) return 0;
   if (byte(i + 1) < low || byte(i + 1) > high) return 0;
   for (std::size_t k = 2; k < n; ++k)
@@ -59,10 +68,14 @@ std::string printable(std::string_view text) {
     const auto c = static_cast<std::uint8_t>(text[i]);
     const std::size_t n = sequenceLength(text, i);
     if (n == 0 || c < 0x20 || c == 0x7F) {
-      if (c == '\n') out += "\\n";
-      else if (c == '\r') out += "\\r";
-      else if (c == '\t') out += "\\t";
-      else appendEscape(out, "\\x", c, 2);
+      if (c == '\n')
+        out += "\\n";
+      else if (c == '\r')
+        out += "\\r";
+      else if (c == '\t')
+        out += "\\t";
+      else
+        appendEscape(out, "\\x", c, 2);
       i += 1;
     } else if (c == 0xC2 && static_cast<std::uint8_t>(text[i + 1]) < 0xA0) {
       // U+0080 to U+009F: a terminal may take these for control sequences too.

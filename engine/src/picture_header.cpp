@@ -29,7 +29,8 @@ PictureHeader failed(PictureHeader::Format format, const char* why) {
 // Signature, then the IHDR chunk, which must come first: length 13, "IHDR", width, height.
 PictureHeader readPng(ByteSource& source) {
   std::array<std::uint8_t, 24> b{};
-  if (source.readAt(0, b.data(), b.size()) != b.size()) return failed(PictureHeader::Format::png, "the PNG header is cut short");
+  if (source.readAt(0, b.data(), b.size()) != b.size())
+    return failed(PictureHeader::Format::png, "the PNG header is cut short");
   static constexpr std::array<std::uint8_t, 8> kIhdr{0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   for (std::size_t i = 0; i < kIhdr.size(); ++i) {
     if (b[8 + i] != kIhdr[i]) return failed(PictureHeader::Format::png, "the PNG does not start with its header chunk");

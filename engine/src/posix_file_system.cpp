@@ -147,9 +147,8 @@ class PosixFileSystem final : public FileSystem {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       created = folder / temporary_names::make(fileName, ::getpid());
       // O_EXCL: a name already taken (by a file, a folder or a planted link) is never opened.
-      const int fd = retryOnInterrupt([&] {
-        return ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      });
+      const int fd = retryOnInterrupt(
+          [&] { return ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); });
       if (fd >= 0) return std::make_unique<PosixWriteHandle>(fd);
       if (errno != EEXIST) break;
     }

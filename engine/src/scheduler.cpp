@@ -16,8 +16,7 @@ void Scheduler::schedule(Node* target, std::function<void(float)> fn, float inte
   auto& timers = it->second.timers;
   for (auto& t : timers)
     if (t->key == key) t->cancelled = true;
-  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return t->cancelled; }),
-               timers.end());
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return t->cancelled; }), timers.end());
   auto timer = std::make_shared<Timer>();
   timer->key = key;
   timer->fn = std::move(fn);
@@ -32,8 +31,7 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
   auto& timers = it->second.timers;
   for (auto& t : timers)
     if (t->key == key) t->cancelled = true;
-  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return t->cancelled; }),
-               timers.end());
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return t->cancelled; }), timers.end());
 }
 
 void Scheduler::unscheduleAll(Node* target) {

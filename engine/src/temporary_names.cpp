@@ -1,7 +1,7 @@
 #include "temporary_names.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <random>
 
 namespace kw::temporary_names {

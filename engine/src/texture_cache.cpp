@@ -94,7 +94,7 @@ std::shared_ptr<Texture> TextureCache::fromImage(std::string name, std::shared_p
 }
 
 std::shared_ptr<const Image> TextureCache::decode(const std::string& name, const std::string& path,
-                                                 std::string& error) {
+                                                  std::string& error) {
   const auto ahead = prefetched_.find(name);
   if (ahead == prefetched_.end()) return decoder_.decode(path, &error);
   const std::shared_ptr<BackgroundDecoder::Job> job = std::move(ahead->second);
@@ -129,8 +129,8 @@ void TextureCache::removeUnused() {
 }
 
 std::size_t TextureCache::inUse() const {
-  return static_cast<std::size_t>(
-      std::count_if(textures_.begin(), textures_.end(), [](const auto& entry) { return entry.second.use_count() > 1; }));
+  return static_cast<std::size_t>(std::count_if(textures_.begin(), textures_.end(),
+                                                [](const auto& entry) { return entry.second.use_count() > 1; }));
 }
 
 }  // namespace kw

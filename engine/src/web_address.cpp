@@ -28,11 +28,23 @@ bool isAllowedCharacter(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u < 0x21 || u > 0x7e) return false;  // controls, space, DEL, non-ASCII
   switch (c) {
-    case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
-    case '$': case ';': case '\'': case '(': case ')': case '!': case '*':
-      return false;
-    default:
-      return true;
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
+    case '$':
+    case ';':
+    case '\'':
+    case '(':
+    case ')':
+    case '!':
+    case '*': return false;
+    default: return true;
   }
 }
 

@@ -34,7 +34,7 @@ class AppShell : public kw::Application {
   void applicationDidEnterBackground() override;   // stops the frame loop, nothing else
   void applicationWillEnterForeground() override;  // starts it again
 
-  kw::Color3B chooseColor();           // colour of the game manager's current category
+  kw::Color3B chooseColor();             // colour of the game manager's current category
   kw::Color3B borderColor(int index);    // option-frame palette, 1 to 8
   kw::Color3B borderColor16(int index);  // colour-category palette, 0 to 9
 

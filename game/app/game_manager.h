@@ -33,15 +33,15 @@ class GameManager {
   std::vector<std::int32_t> completedgameVector;
   std::vector<std::int32_t> objectVector;
 
-  void fn_fillminigameVector();       // appends 1, 1, 2, 2, 3, 3, 4, 4
-  void fn_clearminigameVector();      // empties the list and gives back its storage
-  void fn_clearcompletedgameVector(); // empties the list and gives back its storage
-  int fn_nextMinigame();              // the next kind, or 0 when the playthrough is over
-  bool fn_compare(int index);         // may the kind at index be played next?
-  void fn_decideQuestions();          // appends eight distinct object numbers of the category
-  int fn_miniGameObject();            // takes one object number out (0 when none is left)
-  void fn_bg_gameplay();              // gameplay music, when musicOn is 1
-  void fn_bg_mainMenu();              // main-menu music, when musicOn is 1
+  void fn_fillminigameVector();        // appends 1, 1, 2, 2, 3, 3, 4, 4
+  void fn_clearminigameVector();       // empties the list and gives back its storage
+  void fn_clearcompletedgameVector();  // empties the list and gives back its storage
+  int fn_nextMinigame();               // the next kind, or 0 when the playthrough is over
+  bool fn_compare(int index);          // may the kind at index be played next?
+  void fn_decideQuestions();           // appends eight distinct object numbers of the category
+  int fn_miniGameObject();             // takes one object number out (0 when none is left)
+  void fn_bg_gameplay();               // gameplay music, when musicOn is 1
+  void fn_bg_mainMenu();               // main-menu music, when musicOn is 1
 
  private:
   GameManager() = default;

@@ -11,15 +11,15 @@ enum class Route {
   SplashToMainMenu,
   MainMenuToStrip,
   StripToMainMenu,
-  StripToCategory,       // the game manager is primed for the category first
-  CategoryBackToStrip,   // the category screen's back button or key
-  PlaythroughOver,       // the last question game of a category is over
-  GameBackToStrip,       // the back key on a game layer that is not on a category screen
-  LockToMoreApps,        // the parent lock opened from the showcase
-  LockToFocusAreas,      // the parent lock opened from the info button
+  StripToCategory,      // the game manager is primed for the category first
+  CategoryBackToStrip,  // the category screen's back button or key
+  PlaythroughOver,      // the last question game of a category is over
+  GameBackToStrip,      // the back key on a game layer that is not on a category screen
+  LockToMoreApps,       // the parent lock opened from the showcase
+  LockToFocusAreas,     // the parent lock opened from the info button
   FocusAreasToMoreApps,
   MoreAppsToFocusAreas,
-  CornerToMainMenu,      // the close button or back key of either parents' corner screen
+  CornerToMainMenu,  // the close button or back key of either parents' corner screen
 };
 
 // A screen change whose next screen is built and whose fade has not started: for the screens

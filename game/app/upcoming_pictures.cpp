@@ -18,9 +18,9 @@ std::vector<std::string> mainMenuPictures() {
                                     "mainMenu/holder.png", "mainMenu/bn_info.png"};
   for (int n = 1; n <= 10; ++n)
     if (n != 4) names.push_back("mainMenu/appShowcase/appShowcase_" + number(n) + ".png");
-  for (const char* lock : {"0_childLock/base/bg_black.png", "0_childLock/base/base_blue.png",
-                           "0_childLock/bn_close/bn_close_0.png", "0_childLock/bn_close/bn_close_1.png",
-                           "0_childLock/bn_blue/bn_blue_0.png"})
+  for (const char* lock :
+       {"0_childLock/base/bg_black.png", "0_childLock/base/base_blue.png", "0_childLock/bn_close/bn_close_0.png",
+        "0_childLock/bn_close/bn_close_1.png", "0_childLock/bn_blue/bn_blue_0.png"})
     names.emplace_back(lock);
   for (int digit = 1; digit <= 9; ++digit) {
     names.push_back("0_childLock/bn_blue/bn_blue_" + number(digit) + "_0.png");
@@ -37,9 +37,13 @@ std::vector<std::string> stripPictures() {
 
 std::vector<std::string> categoryPictures(int category, const std::vector<int>& objects) {
   // What every game layer builds first: the screen, the header and the celebration's sheets.
-  std::vector<std::string> names = {"bg/bg_category_" + number(category) + ".png", "bg/bg_strip.png",
-                                    "common/bn_back_1.png", "common/bn_repeat_1.png", "common/blast_02.png",
-                                    "common/blast_03.png", "common/blast_04.png"};
+  std::vector<std::string> names = {"bg/bg_category_" + number(category) + ".png",
+                                    "bg/bg_strip.png",
+                                    "common/bn_back_1.png",
+                                    "common/bn_repeat_1.png",
+                                    "common/blast_02.png",
+                                    "common/blast_03.png",
+                                    "common/blast_04.png"};
   for (int i = 1; i <= 4; ++i) names.push_back("jigsaw/0_shadows/shadow_" + number(i) + ".png");
   for (const int object : objects) {
     names.push_back(objectPicture(category, object));

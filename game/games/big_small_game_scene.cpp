@@ -11,8 +11,8 @@ int BigSmallGameScene::currentCategory = 0;
 namespace {
 // What the title calls an object of each category, 1 to 16.
 constexpr std::array<const char*, 16> kObjectWords = {
-    "WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD",   "FRUIT",     "VEGETABLE", "TRANSPORT", "SHAPE",
-    "PLACE",        "FIGURE",       "FIGURE",        "ITEM",   "BODY  PART", "INSECT",   "FLOWER",    "ITEM",
+    "WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD", "FRUIT",      "VEGETABLE", "TRANSPORT", "SHAPE",
+    "PLACE",        "FIGURE",       "FIGURE",        "ITEM", "BODY  PART", "INSECT",    "FLOWER",    "ITEM",
 };
 }  // namespace
 

@@ -74,9 +74,7 @@ void GameLayer::setTitle(const std::string& text) {
   if (titleLabel_) titleLabel_->setString(text);
 }
 
-void GameLayer::fn_playAudio() {
-  playEffect("audio/miniGames/" + title_ + ".mp3");
-}
+void GameLayer::fn_playAudio() { playEffect("audio/miniGames/" + title_ + ".mp3"); }
 
 void GameLayer::bn_repeat_tapped(kw::Button&) {
   if (soundOn()) fn_playAudio();

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "games/game_host.h"
 #include "kw/button.h"
 #include "kw/label.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
 #include "kw/sprite_frame_cache.h"
-#include "games/game_host.h"
 
 namespace kinderwink {
 
 // What sets one game layer apart in the frame and the celebration they all share.
 struct GameTraits {
-  const char* screenView;  // analytics screen view at creation
-  float repeatLockSeconds; // how long the repeat button stays locked after creation and each tap
-  float celebrationLeadIn; // from the start of the celebration to the burst
+  const char* screenView;   // analytics screen view at creation
+  float repeatLockSeconds;  // how long the repeat button stays locked after creation and each tap
+  float celebrationLeadIn;  // from the start of the celebration to the burst
 };
 
 // The frame every game layer shares: measuring background, header, spoken instruction and its

@@ -34,8 +34,8 @@ constexpr float kWinStepDelay = 0.5f;
 constexpr float kEdgeSlack = 1e-3f;
 
 bool overlapsOrTouches(const kw::Rect& a, const kw::Rect& b) {
-  return a.minX() <= b.maxX() + kEdgeSlack && b.minX() <= a.maxX() + kEdgeSlack &&
-         a.minY() <= b.maxY() + kEdgeSlack && b.minY() <= a.maxY() + kEdgeSlack;
+  return a.minX() <= b.maxX() + kEdgeSlack && b.minX() <= a.maxX() + kEdgeSlack && a.minY() <= b.maxY() + kEdgeSlack &&
+         b.minY() <= a.maxY() + kEdgeSlack;
 }
 }  // namespace
 

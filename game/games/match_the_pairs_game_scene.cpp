@@ -175,9 +175,9 @@ bool MatchThePairsGameScene::onTouchBegan(const kw::Touch& touch) {
 
 void MatchThePairsGameScene::turnOpen(int k) {
   const Turn turn = kOpening[column(k)];
-  cards_[index(k)]->runAction(kw::sequence({kw::rotateYBy(kHalfTurn, turn.first),
-                                            kw::callFunc([this, k] { fn_openCard(k); }),
-                                            kw::rotateYBy(kHalfTurn, turn.second)}));
+  cards_[index(k)]->runAction(
+      kw::sequence({kw::rotateYBy(kHalfTurn, turn.first), kw::callFunc([this, k] { fn_openCard(k); }),
+                    kw::rotateYBy(kHalfTurn, turn.second)}));
 }
 
 void MatchThePairsGameScene::fn_openCard(int k) {

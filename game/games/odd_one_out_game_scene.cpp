@@ -14,8 +14,8 @@ constexpr int kColors = 16;
 
 // What the title calls an object of each category, 1 to 16.
 constexpr std::array<const char*, 16> kObjectWords = {
-    "WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD",  "FRUIT",      "VEGETABLE", "TRANSPORT", "SHAPE",
-    "PLACE",        "SPORT",        "OCCUPATION",    "ITEM",  "BODY  PART", "INSECT",    "FLOWER",    "ITEM",
+    "WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD", "FRUIT",      "VEGETABLE", "TRANSPORT", "SHAPE",
+    "PLACE",        "SPORT",        "OCCUPATION",    "ITEM", "BODY  PART", "INSECT",    "FLOWER",    "ITEM",
 };
 }  // namespace
 

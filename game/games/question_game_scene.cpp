@@ -29,14 +29,14 @@ constexpr std::array<float, 3> kOptionY{0.126f, -0.045f, -0.218f};
 
 constexpr std::array<const char*, 15> kQuestions{
     "WHAT  WILD  ANIMAL  IS  THIS?", "WHAT  FARM  ANIMAL  IS  THIS?", "WHAT  SEA  CREATURE  IS  THIS?",
-    "WHAT  BIRD  IS  THIS?",         "WHAT  FRUIT  IS  THIS?",       "WHAT  VEGETABLE  IS  THIS?",
-    "WHAT  TRANSPORT  IS  THIS?",    "WHAT  SHAPE  IS  THIS?",       "WHAT  PLACE  IS  THIS?",
-    "WHAT  SPORT  IS  THIS?",        "WHAT  OCCUPATION  IS  THIS?",  "WHAT  CLOTHING  IS  THIS?",
-    "WHAT  BODY  PART  IS  THIS?",   "WHAT  INSECT  IS  THIS?",      "WHAT  FLOWER  IS  THIS?",
+    "WHAT  BIRD  IS  THIS?",         "WHAT  FRUIT  IS  THIS?",        "WHAT  VEGETABLE  IS  THIS?",
+    "WHAT  TRANSPORT  IS  THIS?",    "WHAT  SHAPE  IS  THIS?",        "WHAT  PLACE  IS  THIS?",
+    "WHAT  SPORT  IS  THIS?",        "WHAT  OCCUPATION  IS  THIS?",   "WHAT  CLOTHING  IS  THIS?",
+    "WHAT  BODY  PART  IS  THIS?",   "WHAT  INSECT  IS  THIS?",       "WHAT  FLOWER  IS  THIS?",
 };
 
 constexpr std::array<const char*, 10> kColorQuestions{
-    "WHAT  COLOR  IS  THE  APPLE?",   "WHAT  COLOR  IS  THE  WHALE?",    "WHAT  COLOR  IS  THE  GRASSHOPPER?",
+    "WHAT  COLOR  IS  THE  APPLE?",    "WHAT  COLOR  IS  THE  WHALE?",    "WHAT  COLOR  IS  THE  GRASSHOPPER?",
     "WHAT  COLOR  IS  THE  DAFFODIL?", "WHAT  COLOR  IS  THE  ORANGE?",   "WHAT  COLOR  IS  THE  PIG?",
     "WHAT  COLOR  IS  THE  PANTHER?",  "WHAT  COLOR  IS  THE  ELEPHANT?", "WHAT  COLOR  IS  THE  BOAT?",
     "WHAT  COLOR  IS  THE  PLUM?",
@@ -44,8 +44,21 @@ constexpr std::array<const char*, 10> kColorQuestions{
 
 // The frame colours (borderColor indices) of the top, middle and bottom option, categories 1 to 15.
 constexpr std::array<std::array<int, 3>, 15> kPositionColors{{
-    {2, 5, 7}, {6, 7, 8}, {1, 3, 5}, {1, 5, 8}, {1, 2, 3}, {1, 7, 8}, {6, 7, 8}, {1, 3, 4},
-    {1, 2, 3}, {5, 7, 8}, {1, 2, 7}, {5, 7, 8}, {1, 2, 3}, {1, 2, 7}, {1, 2, 7},
+    {2, 5, 7},
+    {6, 7, 8},
+    {1, 3, 5},
+    {1, 5, 8},
+    {1, 2, 3},
+    {1, 7, 8},
+    {6, 7, 8},
+    {1, 3, 4},
+    {1, 2, 3},
+    {5, 7, 8},
+    {1, 2, 7},
+    {5, 7, 8},
+    {1, 2, 3},
+    {1, 2, 7},
+    {1, 2, 7},
 }};
 
 // The colour category's question ends in "_00" for these objects (their own recording).
@@ -73,9 +86,12 @@ struct Character {
 const Character& characterFor(unsigned n) {
   static const std::array<Character, 3> characters{{
       {1, 1.0f, 0.04f, {{"common/lulu.plist", "common/lulu.png"}}, "lulu_", 21},
-      {2, 0.9f, 0.15f,
+      {2,
+       0.9f,
+       0.15f,
        {{"common/6_remy1.plist", "common/6_remy1.png"}, {"common/6_remy2.plist", "common/6_remy2.png"}},
-       "6_remy_", 8},
+       "6_remy_",
+       8},
       {3, 1.0f, 0.04f, {{"common/pepper.plist", "common/pepper.png"}}, "pepper_", 15},
   }};
   return characters[n - 1];
@@ -108,12 +124,9 @@ float QuestionGameScene::optionsDelayFor(int category) {
     case 1:
     case 2:
     case 3:
-    case 13:
-      return 4.0f;
-    case kColors:
-      return 4.5f;
-    default:
-      return 3.5f;
+    case 13: return 4.0f;
+    case kColors: return 4.5f;
+    default: return 3.5f;
   }
 }
 
@@ -130,7 +143,8 @@ void QuestionGameScene::fn_playAudio() {
     playEffect(categoryAudio(category_, 0));
     return;
   }
-  playEffect(categoryFile("audio/categories", category_, "category_", hasOwnColorQuestion(itemNumber) ? "00.mp3" : "0.mp3"));
+  playEffect(
+      categoryFile("audio/categories", category_, "category_", hasOwnColorQuestion(itemNumber) ? "00.mp3" : "0.mp3"));
   runAction(kw::sequence({kw::delay(2.0f), kw::callFunc([this] { fn_playCharsound(); })}));
 }
 
@@ -283,8 +297,7 @@ void QuestionGameScene::fn_addOptions() {
     return kw::callFunc([this, i] { fn_fadeinOptions(*optionButtons_[i], *optionLabels_[i], *optionBorders_[i]); });
   };
   runAction(kw::sequence({fadeInOption(0), kw::delay(1.5f), fadeInOption(1), kw::delay(1.5f), fadeInOption(2),
-                          kw::delay(0.5f),
-                          kw::callFunc([this] { fn_enableButtons(); })}));
+                          kw::delay(0.5f), kw::callFunc([this] { fn_enableButtons(); })}));
 }
 
 void QuestionGameScene::fn_fadeinOptions(kw::Button& button, kw::Label& label, kw::Sprite& border) {

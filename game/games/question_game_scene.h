@@ -26,14 +26,14 @@ class QuestionGameScene : public GameLayer {
   // The object asked about; the right option shows the name at index itemNumber - 1.
   static int itemNumber;
 
-  void fn_addHeader();                 // title label with the question, repeat button
-  void fn_addQuestion();               // the picture and its one-tap wiggle; schedules fn_addOptions
-  void fn_addOptions();                // draws, builds and lays out the three options
+  void fn_addHeader();    // title label with the question, repeat button
+  void fn_addQuestion();  // the picture and its one-tap wiggle; schedules fn_addOptions
+  void fn_addOptions();   // draws, builds and lays out the three options
   void fn_fadeinOptions(kw::Button& button, kw::Label& label, kw::Sprite& border);  // one option in, named
-  void fn_enableButtons();             // the options become touchable
-  void bn_option_tapped(kw::Button& sender);  // judges the answer
-  void fn_playAudio() override;        // the question; in the colour category the object's name 2 s later
-  void fn_playCharsound();             // the object's name (colour category)
+  void fn_enableButtons();                                                          // the options become touchable
+  void bn_option_tapped(kw::Button& sender);                                        // judges the answer
+  void fn_playAudio() override;  // the question; in the colour category the object's name 2 s later
+  void fn_playCharsound();       // the object's name (colour category)
 
   // The question of a category (and, in the colour category, of an object); "" when there is none.
   static std::string questionFor(int category, int object);

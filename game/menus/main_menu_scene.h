@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "app/screen.h"
 #include "kw/button.h"
 #include "kw/label.h"
 #include "kw/menu.h"
-#include "app/screen.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
 #include "menus/parent_lock.h"

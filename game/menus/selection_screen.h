@@ -3,9 +3,9 @@
 #include <array>
 #include <memory>
 
+#include "app/screen.h"
 #include "kw/button.h"
 #include "kw/label.h"
-#include "app/screen.h"
 #include "kw/scene.h"
 #include "kw/scroll_view.h"
 #include "kw/sprite.h"

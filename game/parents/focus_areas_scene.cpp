@@ -2,8 +2,8 @@
 
 #include "app/screen_flow.h"
 #include "app/settings.h"
-#include "kw/engine.h"
 #include "app/sound.h"
+#include "kw/engine.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "kw/menu.h"
 #include "app/screen.h"
-#include "parents/parents_corner.h"
+#include "kw/menu.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
+#include "parents/parents_corner.h"
 #include "parents/sound_switches.h"
 
 namespace kinderwink {

@@ -2,8 +2,8 @@
 
 #include "app/screen_flow.h"
 #include "app/settings.h"
-#include "kw/engine.h"
 #include "app/sound.h"
+#include "kw/engine.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {
@@ -86,8 +86,8 @@ std::shared_ptr<kw::TableViewCell> MoreAppsScene::tableCellAtIndex(kw::TableView
   cell->addChild(banner);
 
   const std::string picture = downloadPicture(n);
-  auto button = kw::MenuItemImage::create(picture, picture,
-                                          [this](kw::MenuItemImage& sender) { bn_store_tapped(sender); });
+  auto button =
+      kw::MenuItemImage::create(picture, picture, [this](kw::MenuItemImage& sender) { bn_store_tapped(sender); });
   button->setScale(kBannerScale);
   const kw::Size b = button->boundingBox().size;
   button->setPosition(banner->boundingBox().size.width - 0.5f * b.width, 0.5f * b.height);

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/screen.h"
-#include "parents/parents_corner.h"
 #include "kw/menu.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
 #include "kw/table_view.h"
+#include "parents/parents_corner.h"
 
 namespace kinderwink {
 
@@ -37,10 +37,10 @@ class MoreAppsScene : public Screen, public kw::TableViewDataSource, public kw::
   void tableCellTouched(kw::TableView& table, kw::TableViewCell& cell) override;
 
   void bn_store_tapped(kw::MenuItemImage& button);  // opens the stores page, logs the title, analytics
-  void bn_privacy_tapped();                          // click, opens the privacy-policy link
-  void bn_info_tapped();                             // click, fades to the focus areas screen
-  void bn_close_tapped();                            // hides the corner items, click, fades to the main menu
-  void fn_checkRateSystem();                         // advances the stored rate counter
+  void bn_privacy_tapped();                         // click, opens the privacy-policy link
+  void bn_info_tapped();                            // click, fades to the focus areas screen
+  void bn_close_tapped();                           // hides the corner items, click, fades to the main menu
+  void fn_checkRateSystem();                        // advances the stored rate counter
 
   // Row n's pictures (n from 1 to 10).
   static std::string bannerPicture(long n);

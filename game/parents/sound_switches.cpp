@@ -1,9 +1,9 @@
 #include "parents/sound_switches.h"
 
 #include "app/game_manager.h"
+#include "app/sound.h"
 #include "app/stored_keys.h"
 #include "kw/engine.h"
-#include "app/sound.h"
 #include "parents/parents_corner.h"
 
 namespace kinderwink {
@@ -57,15 +57,18 @@ void SoundSwitches::bn_music_tapped() {
   gm->musicOn = on;
   save(keys::kMusicSwitch, on);
   // The corner is reached from the main menu, whose tune comes back with the music.
-  if (on) gm->fn_bg_mainMenu();
-  else kw::engine().audio().stopBackgroundMusic(false);
+  if (on)
+    gm->fn_bg_mainMenu();
+  else
+    kw::engine().audio().stopBackgroundMusic(false);
   refresh();
 }
 
 void SoundSwitches::bn_voice_tapped() {
   GameManager* gm = GameManager::getInstance();
   const int on = gm->soundOn == 1 ? 0 : 1;
-  kw::engine().analytics().logEvent(kCategory, "sound switch", on ? "VOICE AND EFFECTS ON" : "VOICE AND EFFECTS OFF", 0);
+  kw::engine().analytics().logEvent(kCategory, "sound switch", on ? "VOICE AND EFFECTS ON" : "VOICE AND EFFECTS OFF",
+                                    0);
   sound::click();
   gm->soundOn = on;
   save(keys::kVoiceSwitch, on);

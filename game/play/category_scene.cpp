@@ -106,8 +106,7 @@ void CategoryScene::addMinigame(int kind) {
       addFadingIn(layer);
       break;
     }
-    default:
-      kw::engine().log().writef("no mini-game of kind %d", kind);
+    default: kw::engine().log().writef("no mini-game of kind %d", kind);
   }
 }
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "app/screen.h"
+#include "games/game_host.h"
 #include "kw/button.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
-#include "games/game_host.h"
 
 namespace kinderwink {
 

@@ -1,11 +1,11 @@
 #include "harness/game_player.h"
 
-#include "harness/answers.h"
 #include "games/big_small_game_scene.h"
 #include "games/card_game.h"
 #include "games/jigsaw_game_scene.h"
 #include "games/match_the_pairs_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/answers.h"
 #include "harness/category_controller.h"
 
 namespace kwharness {
@@ -53,10 +53,14 @@ std::string playCurrentGame(kw::headless::HeadlessRuntime& runtime) {
   if (!layer) return "";
   const std::string type = layer->typeName();
   auto keep = layer->shared_from_this();
-  if (auto* cards = kw::nodeAs<kinderwink::CardGame>(layer)) playCards(*cards, runtime);
-  else if (auto* question = kw::nodeAs<kinderwink::QuestionGameScene>(layer)) playQuestion(*question, runtime);
-  else if (auto* pairs = kw::nodeAs<kinderwink::MatchThePairsGameScene>(layer)) playPairs(*pairs, runtime);
-  else if (auto* jigsaw = kw::nodeAs<kinderwink::JigsawGameScene>(layer)) playJigsaw(*jigsaw, runtime);
+  if (auto* cards = kw::nodeAs<kinderwink::CardGame>(layer))
+    playCards(*cards, runtime);
+  else if (auto* question = kw::nodeAs<kinderwink::QuestionGameScene>(layer))
+    playQuestion(*question, runtime);
+  else if (auto* pairs = kw::nodeAs<kinderwink::MatchThePairsGameScene>(layer))
+    playPairs(*pairs, runtime);
+  else if (auto* jigsaw = kw::nodeAs<kinderwink::JigsawGameScene>(layer))
+    playJigsaw(*jigsaw, runtime);
   // Wait for the celebration and the hand-off to bring the next layer (or the strip).
   for (int i = 0; i < 60 * 8 && currentGameLayer(runtime.engine()) == layer; ++i) runtime.frame();
   return type;

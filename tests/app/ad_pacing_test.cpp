@@ -51,17 +51,16 @@ const char* const kAd = "showKidozInterstitial";
 
 INSTANTIATE_TEST_SUITE_P(
     Cycles, Pace,
-    ::testing::Values(
-        PaceCase{"MenuHidesTheFeedAndStripShowsIt", "MSM", {kNoFeed, kFeed, kNoFeed}, 0, 0},
-        // Completed runs 1, 2, 0, 1, 2: the second and the fifth bring the interstitial, each
-        // counted as abandoned.
-        PaceCase{"SecondAndFifthQuestionBringAnAd", "QQQQQ", {kAd, kAd}, 2, 2},
-        // Abandoned at 3 when the strip comes: the interstitial, and the counter starts over.
-        PaceCase{"ThirdAbandonedGameBringsAnAdOnTheStrip", "AASAS", {kFeed, kFeed, kAd}, 0, 0},
-        PaceCase{"QuestionAdsCountTowardsTheStripAd", "QQAS", {kAd, kFeed}, 2, 2},
-        PaceCase{"QuestionAdsAndAbandonsTogetherReachThree", "QQAAS", {kAd, kFeed, kAd}, 2, 0},
-        // Past 3 the counter wraps to 0 on the next step, and the strip brings nothing.
-        PaceCase{"FourthAbandonWrapsWithoutAnAd", "AAAAS", {kFeed}, 0, 0}),
+    ::testing::Values(PaceCase{"MenuHidesTheFeedAndStripShowsIt", "MSM", {kNoFeed, kFeed, kNoFeed}, 0, 0},
+                      // Completed runs 1, 2, 0, 1, 2: the second and the fifth bring the interstitial, each
+                      // counted as abandoned.
+                      PaceCase{"SecondAndFifthQuestionBringAnAd", "QQQQQ", {kAd, kAd}, 2, 2},
+                      // Abandoned at 3 when the strip comes: the interstitial, and the counter starts over.
+                      PaceCase{"ThirdAbandonedGameBringsAnAdOnTheStrip", "AASAS", {kFeed, kFeed, kAd}, 0, 0},
+                      PaceCase{"QuestionAdsCountTowardsTheStripAd", "QQAS", {kAd, kFeed}, 2, 2},
+                      PaceCase{"QuestionAdsAndAbandonsTogetherReachThree", "QQAAS", {kAd, kFeed, kAd}, 2, 0},
+                      // Past 3 the counter wraps to 0 on the next step, and the strip brings nothing.
+                      PaceCase{"FourthAbandonWrapsWithoutAnAd", "AAAAS", {kFeed}, 0, 0}),
     [](const ::testing::TestParamInfo<PaceCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,7 +18,6 @@
 #include "harness/scratch_folder.h"
 #include "kw/engine.h"
 #include "kw/headless/headless_runtime.h"
-
 
 namespace apptest {
 

@@ -6,15 +6,15 @@
 #include "app/game_manager.h"
 #include "app/stored_keys.h"
 #include "app_fixture.h"
-#include "menus/main_menu_scene.h"
 #include "kw/application.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
+#include "menus/main_menu_scene.h"
 
 namespace {
 
-using nlohmann::json;
 using kw::ResolutionPolicy;
+using nlohmann::json;
 using namespace kinderwink;
 
 class AppShellLaunch : public apptest::AppTest {};
@@ -115,8 +115,8 @@ TEST_F(AppShellLaunch, StoredSoundSwitchesThatAreOffSilenceTheNextLaunch) {
     std::optional<int> music, voices;
     int musicOn, soundOn;
   };
-  const std::vector<Row> rows{{std::nullopt, std::nullopt, 1, 1}, {0, std::nullopt, 0, 1}, {std::nullopt, 0, 1, 0},
-                              {0, 0, 0, 0},                       {1, 1, 1, 1}};
+  const std::vector<Row> rows{
+      {std::nullopt, std::nullopt, 1, 1}, {0, std::nullopt, 0, 1}, {std::nullopt, 0, 1, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}};
   for (const Row& row : rows) {
     apptest::TemporaryFolder data;
     launch({1280, 720}, {}, data.path());
@@ -137,9 +137,7 @@ struct ResolutionRow {
   kw::Size visible;
 };
 
-void PrintTo(const ResolutionRow& row, std::ostream* os) {
-  *os << row.frame.width << "x" << row.frame.height;
-}
+void PrintTo(const ResolutionRow& row, std::ostream* os) { *os << row.frame.width << "x" << row.frame.height; }
 
 class AppShellDesignResolution : public apptest::AppTest, public ::testing::WithParamInterface<ResolutionRow> {};
 
@@ -164,9 +162,9 @@ TEST_P(AppShellDesignResolution, TheMainMenuShowsItsPlayButtonWhole) {
   const kw::Size visible = engine().director().visibleSize();
   const kw::Rect screen{{0, 0}, visible};
   const kw::Rect play = menu->playButton->worldBoundingBox();
-  EXPECT_TRUE(screen.containsPoint({play.minX(), play.minY()}) && screen.containsPoint({play.maxX(), play.maxY()})) << "play button " << play.minX() << ", " << play.minY() << " .. "
-                                         << play.maxX() << ", " << play.maxY() << " on " << visible.width
-                                         << " x " << visible.height;
+  EXPECT_TRUE(screen.containsPoint({play.minX(), play.minY()}) && screen.containsPoint({play.maxX(), play.maxY()}))
+      << "play button " << play.minX() << ", " << play.minY() << " .. " << play.maxX() << ", " << play.maxY() << " on "
+      << visible.width << " x " << visible.height;
 }
 
 constexpr auto kExact = ResolutionPolicy::ExactFit;
@@ -174,17 +172,17 @@ constexpr auto kNoBorder = ResolutionPolicy::NoBorder;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, AppShellDesignResolution,
-    ::testing::Values(ResolutionRow{{2560, 1440}, {1080, 640}, kExact, {1080, 640}},   // row 1
-                      ResolutionRow{{2048, 1536}, {1080, 640}, kExact, {1080, 640}},   // row 1 before row 2
+    ::testing::Values(ResolutionRow{{2560, 1440}, {1080, 640}, kExact, {1080, 640}},     // row 1
+                      ResolutionRow{{2048, 1536}, {1080, 640}, kExact, {1080, 640}},     // row 1 before row 2
                       ResolutionRow{{2048, 1152}, {1024, 768}, kNoBorder, {1024, 576}},  // row 2, scale 2
-                      ResolutionRow{{1920, 1080}, {1080, 640}, kExact, {1080, 640}},   // row 3
+                      ResolutionRow{{1920, 1080}, {1080, 640}, kExact, {1080, 640}},     // row 3
                       ResolutionRow{{1024, 600}, {1024, 600}, kNoBorder, {1024, 600}},   // row 4
                       ResolutionRow{{600, 1024}, {1024, 1024}, kNoBorder, {600, 1024}},  // row 4, portrait
-                      ResolutionRow{{1280, 720}, {1080, 640}, kExact, {1080, 640}},    // row 5
-                      ResolutionRow{{500, 960}, {1080, 640}, kExact, {1080, 640}},     // row 5 before row 6
-                      ResolutionRow{{960, 500}, {960, 640}, kNoBorder, {960, 500}},     // row 6
-                      ResolutionRow{{800, 480}, {1080, 640}, kExact, {1080, 640}},     // row 7: the art's design
-                      ResolutionRow{{480, 320}, {1080, 640}, kExact, {1080, 640}}),    // row 7
+                      ResolutionRow{{1280, 720}, {1080, 640}, kExact, {1080, 640}},      // row 5
+                      ResolutionRow{{500, 960}, {1080, 640}, kExact, {1080, 640}},       // row 5 before row 6
+                      ResolutionRow{{960, 500}, {960, 640}, kNoBorder, {960, 500}},      // row 6
+                      ResolutionRow{{800, 480}, {1080, 640}, kExact, {1080, 640}},       // row 7: the art's design
+                      ResolutionRow{{480, 320}, {1080, 640}, kExact, {1080, 640}}),      // row 7
     [](const ::testing::TestParamInfo<ResolutionRow>& row) {
       return std::to_string(static_cast<int>(row.param.frame.width)) + "x" +
              std::to_string(static_cast<int>(row.param.frame.height));

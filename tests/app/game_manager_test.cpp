@@ -7,8 +7,8 @@
 
 namespace {
 
-using nlohmann::json;
 using kinderwink::GameManager;
+using nlohmann::json;
 using Ints = std::vector<std::int32_t>;
 
 constexpr std::uint32_t kSentinel = 0xC0FFEE;
@@ -88,13 +88,13 @@ TEST_F(GameManagerTest, CompareEdgeCases) {
     Ints completedAfter;
   };
   const std::vector<Case> cases{
-      {{1, 2}, {}, 0, true, {}},                             // nothing played yet
+      {{1, 2}, {}, 0, true, {}},  // nothing played yet
       {{1, 2}, {}, 1, true, {}},
-      {{1, 2, 3}, {2}, 0, true, {2}},                        // kind 1 not played lately
-      {{1, 2, 3}, {2}, 1, false, {2}},                       // kind 2 was
-      {{4, 4, 1}, {1, 2, 3, 4}, 0, true, {}},                // four played: emptied, anything goes
-      {{4, 4, 1}, {1, 2, 3, 4}, 7, true, {}},                // even an index with no entry
-      {{1, 2}, {3}, 2, false, {3}},                          // past the end: refused, nothing read
+      {{1, 2, 3}, {2}, 0, true, {2}},          // kind 1 not played lately
+      {{1, 2, 3}, {2}, 1, false, {2}},         // kind 2 was
+      {{4, 4, 1}, {1, 2, 3, 4}, 0, true, {}},  // four played: emptied, anything goes
+      {{4, 4, 1}, {1, 2, 3, 4}, 7, true, {}},  // even an index with no entry
+      {{1, 2}, {3}, 2, false, {3}},            // past the end: refused, nothing read
       {{1, 2}, {3}, -1, false, {3}},
   };
   GameManager& m = manager();
@@ -179,7 +179,8 @@ TEST_F(GameManagerTest, DecideQuestionsDealsFromTheCategoryPoolAndLogsEveryEntry
   const std::vector<Case> cases{
       {5, {0, 0xFFFFFFFF, 19, 17, 5, 100, 0x80000000, 3}, {1, 7, 3, 2, 10, 16, 6, 9}},
       {16, {9, 9, 9, 9, 9, 9, 9, 9}, {10, 1, 3, 5, 7, 9, 4, 2}},
-      {16, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+      {16,
+       {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
        {6, 4, 10, 5, 7, 1, 9, 2}},
   };
   for (const Case& c : cases) {

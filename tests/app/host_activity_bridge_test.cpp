@@ -5,8 +5,8 @@
 
 namespace {
 
-using nlohmann::json;
 using kinderwink::HostActivityBridge;
+using nlohmann::json;
 
 class AppHostActivityBridge : public apptest::AppTest {
  protected:
@@ -37,7 +37,8 @@ TEST_F(AppHostActivityBridge, HostWithoutAMethodMakesThatRequestANoOp) {
     e.erase("t");
     if (e["kind"] == "host") hostEvents.push_back(e);
   }
-  EXPECT_EQ(hostEvents, (std::vector<json>{host("showKidozFeed"), host("showKidozInterstitial"), host("showKidozFeed")}));
+  EXPECT_EQ(hostEvents,
+            (std::vector<json>{host("showKidozFeed"), host("showKidozInterstitial"), host("showKidozFeed")}));
   EXPECT_EQ(hostEvents.size(), events.size()) << "and nothing else happens";
 }
 

@@ -7,15 +7,15 @@
 
 namespace {
 
-using nlohmann::json;
 using kinderwink::AppShell;
+using nlohmann::json;
 
 struct CounterCase {
   const char* name;
   const char* key;
   void (AppShell::*step)();
-  std::vector<int> cycleFromZero;                  // the values after each step from a fresh store
-  std::vector<std::pair<int, int>> stepsFrom;      // stored value, value after one step
+  std::vector<int> cycleFromZero;              // the values after each step from a fresh store
+  std::vector<std::pair<int, int>> stepsFrom;  // stored value, value after one step
 };
 
 void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.key; }
@@ -69,16 +69,22 @@ TEST_P(Counter, StepIsSavedToDisk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Counter,
-    ::testing::Values(
-        CounterCase{"Rate", kinderwink::keys::kRateCounter, &AppShell::incRateCounter,
-                    {1, 2, 3, 1, 2, 3, 1},
-                    {{3, 1}, {2, 3}, {4, 1}, {-1, 0}, {-5, -4}, {INT_MIN, INT_MIN + 1}, {INT_MAX, 1}}},
-        CounterCase{"KidozComplete", kinderwink::keys::kKidozCompleted, &AppShell::incKidozCounterComplete,
-                    {1, 2, 0, 1, 2, 0},
-                    {{2, 0}, {1, 2}, {3, 0}, {-1, 0}, {-5, -4}, {INT_MIN, INT_MIN + 1}, {INT_MAX, 0}}},
-        CounterCase{"KidozAbort", kinderwink::keys::kKidozAborted, &AppShell::incKidozCounterAbort,
-                    {1, 2, 3, 0, 1, 2, 3, 0},
-                    {{3, 0}, {2, 3}, {4, 5}, {-1, 0}, {-5, -4}, {INT_MIN, INT_MIN + 1}, {INT_MAX, INT_MIN}}}),
+    ::testing::Values(CounterCase{"Rate",
+                                  kinderwink::keys::kRateCounter,
+                                  &AppShell::incRateCounter,
+                                  {1, 2, 3, 1, 2, 3, 1},
+                                  {{3, 1}, {2, 3}, {4, 1}, {-1, 0}, {-5, -4}, {INT_MIN, INT_MIN + 1}, {INT_MAX, 1}}},
+                      CounterCase{"KidozComplete",
+                                  kinderwink::keys::kKidozCompleted,
+                                  &AppShell::incKidozCounterComplete,
+                                  {1, 2, 0, 1, 2, 0},
+                                  {{2, 0}, {1, 2}, {3, 0}, {-1, 0}, {-5, -4}, {INT_MIN, INT_MIN + 1}, {INT_MAX, 0}}},
+                      CounterCase{
+                          "KidozAbort",
+                          kinderwink::keys::kKidozAborted,
+                          &AppShell::incKidozCounterAbort,
+                          {1, 2, 3, 0, 1, 2, 3, 0},
+                          {{3, 0}, {2, 3}, {4, 5}, {-1, 0}, {-5, -4}, {INT_MIN, INT_MIN + 1}, {INT_MAX, INT_MIN}}}),
     [](const ::testing::TestParamInfo<CounterCase>& rule) { return std::string(rule.param.name); });
 
 }  // namespace

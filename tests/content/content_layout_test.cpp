@@ -68,7 +68,7 @@ struct Box {
 constexpr double W = 1080, H = 640;
 
 class Layout : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Size bg = pngSize("bg/bg_category_1.png");
     bgW = bg.w;
@@ -100,7 +100,8 @@ TEST_F(Layout, CardsOfBigSmallAndOddOneOutFitWithoutOverlap) {
     Box a = Box::at(W / 2 + xs[i] * bgW, H / 2 + ys[i] * bgH, card, 1.0);
     EXPECT_TRUE(a.inside(W, H));
     EXPECT_FALSE(a.overlaps(stripBox())) << "card " << i + 1 << " under the header";
-    for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(a.overlaps(Box::at(W / 2 + xs[j] * bgW, H / 2 + ys[j] * bgH, card, 1.0)));
+    for (int j = i + 1; j < 4; ++j)
+      EXPECT_FALSE(a.overlaps(Box::at(W / 2 + xs[j] * bgW, H / 2 + ys[j] * bgH, card, 1.0)));
   }
   // A big picture (0.5) stays inside its card, its transparent margin included.
   EXPECT_LE(pic.w * 0.5, card.w);
@@ -143,7 +144,8 @@ TEST_F(Layout, QuestionPictureOptionsAndCharacter) {
     EXPECT_TRUE(o.inside(W, H));
     EXPECT_FALSE(o.overlaps(picture));
     EXPECT_FALSE(o.overlaps(stripBox()));
-    for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(o.overlaps(Box::at(W / 2 + 0.206 * bgW, H / 2 + ys[j] * bgH, option, 1.0)));
+    for (int j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(o.overlaps(Box::at(W / 2 + 0.206 * bgW, H / 2 + ys[j] * bgH, option, 1.0)));
   }
   // The character rises to stand on the bottom edge, below the right answer at the top place.
   for (const char* sheet : {"common/lulu.png", "common/6_remy1.png", "common/pepper.png"}) (void)pngSize(sheet);
@@ -185,7 +187,8 @@ TEST_F(Layout, SelectionStripCentresTheCurrentCategory) {
   EXPECT_GE(background.w, W);
   const double inner = 9.68 * background.w;
   const double range = inner - W;
-  const double targets[14] = {5.55, 12.36, 19.2, 26.08, 32.9, 39.75, 46.55, 53.38, 60.24, 67.04, 73.86, 80.7, 87.54, 94.43};
+  const double targets[14] = {5.55,  12.36, 19.2,  26.08, 32.9, 39.75, 46.55,
+                              53.38, 60.24, 67.04, 73.86, 80.7, 87.54, 94.43};
   const double gap = 0.01 * button.w;
   for (int i = 1; i <= 14; ++i) {
     double x = button.w / 2 + 6 * gap + i * (button.w + gap);

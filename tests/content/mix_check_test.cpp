@@ -24,7 +24,9 @@ std::vector<double> operator+(std::vector<double> a, const std::vector<double>& 
   return a;
 }
 
-std::vector<double> quiet(double seconds, int rate) { return std::vector<double>(static_cast<std::size_t>(seconds * rate), 0.0); }
+std::vector<double> quiet(double seconds, int rate) {
+  return std::vector<double>(static_cast<std::size_t>(seconds * rate), 0.0);
+}
 
 // A 1 kHz sine in one channel reads 3.01 LU under its peak level in dBFS (the meter's own
 // calibration point), whatever the sample rate.
@@ -161,7 +163,8 @@ TEST_F(MixCheck, EachFaultFailsWithTheFileNamed) {
     const auto found = problems();
     ASSERT_FALSE(found.empty()) << f.what;
     bool named = false;
-    for (const auto& p : found) named = named || p.find(f.file) != std::string::npos || p.find("try again") != std::string::npos;
+    for (const auto& p : found)
+      named = named || p.find(f.file) != std::string::npos || p.find("try again") != std::string::npos;
     EXPECT_TRUE(named) << f.what << ": " << found.front();
   }
 }

@@ -58,8 +58,9 @@ class DesktopProgramTest : public ::testing::Test {
 // Without a display SDL would fall back to its offscreen driver and the game would run unseen
 // until killed; it must say why and stop.
 TEST_F(DesktopProgramTest, WithNoDisplayTheProgramSaysWhyAndExitsNonZero) {
-  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " + std::string(KW_PROGRAM) +
-                           " --data-dir " + quoted(dir_ / "data") + " > " + quoted(dir_ / "output.txt") + " 2>&1";
+  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " +
+                           std::string(KW_PROGRAM) + " --data-dir " + quoted(dir_ / "data") + " > " +
+                           quoted(dir_ / "output.txt") + " 2>&1";
   EXPECT_EQ(shell(line), 1) << output();  // 124 would be the timeout
   EXPECT_NE(output().find("no display"), std::string::npos) << output();
   EXPECT_NE(output().find("SDL_VIDEODRIVER="), std::string::npos) << output();
@@ -68,9 +69,11 @@ TEST_F(DesktopProgramTest, WithNoDisplayTheProgramSaysWhyAndExitsNonZero) {
 TEST_F(DesktopProgramTest, EveryOptionTakesItsValueAfterAnEqualsSignToo) {
   {
     std::ofstream commands(dir_ / "commands.txt");
-    commands << R"({"cmd":"advance","seconds":0.5})" "\n"
+    commands << R"({"cmd":"advance","seconds":0.5})"
+                "\n"
              << R"({"cmd":"screenshot","path":")" << (dir_ / "shot.png").string() << "\"}\n"
-             << R"({"cmd":"quit"})" "\n";
+             << R"({"cmd":"quit"})"
+                "\n";
   }
   const std::string program = KW_PROGRAM;
   ASSERT_EQ(shell(program + " --driver --frame=640x360 --seed=7 --data-dir=" + quoted(dir_ / "data") +
@@ -101,7 +104,8 @@ TEST_F(DesktopProgramTest, EveryOptionTakesItsValueAfterAnEqualsSignToo) {
 // A full analytics log is set aside as analytics.jsonl.1 by the next line written.
 TEST_F(DesktopProgramTest, TheAnalyticsLogIsRotatedOnceItReachesItsCap) {
   fs::create_directories(dir_ / "data");
-  const std::string old = R"({"time":"2026-01-01T00:00:00Z","what":"screen","name":"SCREEN: Old"})" "\n";
+  const std::string old = R"({"time":"2026-01-01T00:00:00Z","what":"screen","name":"SCREEN: Old"})"
+                          "\n";
   {
     std::ofstream full(dir_ / "data" / "analytics.jsonl");
     for (std::size_t written = 0; written < 1024 * 1024 + 10; written += old.size()) full << old;
@@ -139,7 +143,8 @@ class WindowTest : public DesktopProgramTest {
     environment.push_back("SDL_AUDIODRIVER=dummy");
     game_ = std::make_unique<kwtest::BackgroundProgram>(argv, environment, dir_ / "output.txt");
     ASSERT_EQ(x_.shell("timeout 20 xdotool search --sync --name '^Kinderwink$' > " + quoted(dir_ / "window.txt")), 0)
-        << "no window:\n" << output();
+        << "no window:\n"
+        << output();
     window_ = readAll(dir_ / "window.txt");
     window_ = window_.substr(0, window_.find('\n'));
     x_.shell("xdotool windowfocus --sync " + window_ + " 2> /dev/null");
@@ -150,7 +155,8 @@ class WindowTest : public DesktopProgramTest {
     const std::string g = readAll(dir_ / "geometry.txt");
     auto value = [&](const std::string& name) {
       const auto at = g.find(name + "=");
-      return at == std::string::npos ? std::string("?") : g.substr(at + name.size() + 1, g.find('\n', at) - at - name.size() - 1);
+      return at == std::string::npos ? std::string("?")
+                                     : g.substr(at + name.size() + 1, g.find('\n', at) - at - name.size() - 1);
     };
     return value("WIDTH") + "x" + value("HEIGHT");
   }

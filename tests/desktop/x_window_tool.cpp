@@ -67,9 +67,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = 2;
-  if (argc == 3 && std::strcmp(argv[1], "close") == 0) status = close(display, argv[2]);
-  else if (argc == 2 && std::strcmp(argv[1], "keyboard-taken") == 0) status = keyboardTaken(display);
-  else std::fputs("usage: x_window_tool close NAME | keyboard-taken\n", stderr);
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0)
+    status = close(display, argv[2]);
+  else if (argc == 2 && std::strcmp(argv[1], "keyboard-taken") == 0)
+    status = keyboardTaken(display);
+  else
+    std::fputs("usage: x_window_tool close NAME | keyboard-taken\n", stderr);
   XCloseDisplay(display);
   return status;
 }

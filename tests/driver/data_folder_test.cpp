@@ -79,7 +79,8 @@ TEST_P(DataFolderSpecialStore, IsSetAsideAndTheGameStartsAtOnce) {
   const auto kind = fs::symlink_status(store).type();
   const kwtest::BoundedRun run = kwtest::runBounded(
       {KINDERWINK_EXE, "--driver", "--data-dir", data_.string()},
-      "{\"cmd\":\"advance\",\"seconds\":1}\n{\"cmd\":\"events\"}\n{\"cmd\":\"store\"}\n{\"cmd\":\"quit\"}\n", kDeadline);
+      "{\"cmd\":\"advance\",\"seconds\":1}\n{\"cmd\":\"events\"}\n{\"cmd\":\"store\"}\n{\"cmd\":\"quit\"}\n",
+      kDeadline);
   ASSERT_FALSE(run.timedOut) << "the driver hung; its log:\n" << run.err;
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::vector<json> answers = replies(run.out);
@@ -101,7 +102,8 @@ TEST_P(DataFolderSpecialStore, IsSetAsideAndTheGameStartsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     DataFolder, DataFolderSpecialStore,
     testing::Values(SpecialStore{"fifo", [](const fs::path& store) { ASSERT_EQ(mkfifo(store.c_str(), 0644), 0); }},
-                    SpecialStore{"linkToDevZero", [](const fs::path& store) { fs::create_symlink("/dev/zero", store); }}),
+                    SpecialStore{"linkToDevZero",
+                                 [](const fs::path& store) { fs::create_symlink("/dev/zero", store); }}),
     [](const testing::TestParamInfo<SpecialStore>& row) { return std::string(row.param.label); });
 
 class DataFolderSpecialAnalytics : public DataFolder, public testing::WithParamInterface<SpecialStore> {};
@@ -120,20 +122,21 @@ TEST_P(DataFolderSpecialAnalytics, NeitherHoldsUpTheWindowNorIsWrittenThrough) {
   EXPECT_EQ(slurp(root_ / "outside.txt"), "a file of the user's\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DataFolder, DataFolderSpecialAnalytics,
-    testing::Values(SpecialStore{"fifo",
-                                 [](const fs::path& log) {
-                                   std::ofstream(log.parent_path().parent_path() / "outside.txt") << "a file of the user's\n";
-                                   ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
-                                 }},
-                    SpecialStore{"linkToAFileOutside",
-                                 [](const fs::path& log) {
-                                   const fs::path outside = log.parent_path().parent_path() / "outside.txt";
-                                   std::ofstream(outside) << "a file of the user's\n";
-                                   fs::create_symlink(outside, log);
-                                 }}),
-    [](const testing::TestParamInfo<SpecialStore>& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(DataFolder, DataFolderSpecialAnalytics,
+                         testing::Values(SpecialStore{"fifo",
+                                                      [](const fs::path& log) {
+                                                        std::ofstream(log.parent_path().parent_path() / "outside.txt")
+                                                            << "a file of the user's\n";
+                                                        ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+                                                      }},
+                                         SpecialStore{"linkToAFileOutside",
+                                                      [](const fs::path& log) {
+                                                        const fs::path outside =
+                                                            log.parent_path().parent_path() / "outside.txt";
+                                                        std::ofstream(outside) << "a file of the user's\n";
+                                                        fs::create_symlink(outside, log);
+                                                      }}),
+                         [](const testing::TestParamInfo<SpecialStore>& row) { return std::string(row.param.label); });
 
 // One program writes a data folder at a time: a second one, window or driver, says so and
 // leaves, touching nothing; the first plays on.

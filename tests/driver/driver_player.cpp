@@ -145,10 +145,11 @@ std::string DriverPlayer::solveCards(Game game, const ScreenTree& screen) {
     // The odd size is the one the title asks for; only one card may have it.
     const bool smallest = screen.headerText().find("SMALLEST") != std::string::npos;
     auto area = [&](const Card& c) { return screen[c.picture].box.area(); };
-    const auto [lowest, highest] = std::minmax_element(
-        cards.begin(), cards.end(), [&](const Card& a, const Card& b) { return area(a) < area(b); });
+    const auto [lowest, highest] = std::minmax_element(cards.begin(), cards.end(),
+                                                       [&](const Card& a, const Card& b) { return area(a) < area(b); });
     const Card& pick = smallest ? *lowest : *highest;
-    const auto same = std::count_if(cards.begin(), cards.end(), [&](const Card& c) { return nearlyEqual(area(c), area(pick)); });
+    const auto same =
+        std::count_if(cards.begin(), cards.end(), [&](const Card& c) { return nearlyEqual(area(c), area(pick)); });
     if (same != 1) return "no single card has the " + std::string(smallest ? "smallest" : "biggest") + " picture";
     answer = &pick;
   } else {
@@ -218,7 +219,8 @@ std::string DriverPlayer::solveQuestion(ScreenTree screen) {
   const ScreenTree look = tree();
   const int faded = nodeAt(look, "common/bn_categories_1.png", screen[wrong].box);
   if (faded < 0 || look[faded].opacity != 0) return "a wrong option did not fade out";
-  if (nodeAt(look, "common/bn_categories_1.png", screen[answer].box) < 0) return "the right option left with the wrong one";
+  if (nodeAt(look, "common/bn_categories_1.png", screen[answer].box) < 0)
+    return "the right option left with the wrong one";
 
   tap(screen[answer].box);
   ++rightMoves_;
@@ -303,7 +305,8 @@ std::string DriverPlayer::solveJigsaw(const ScreenTree& screen) {
     if (subjects_.empty()) subjects_.push_back(whole);
     if (subjects_.front() != whole) return "the pieces come from two pictures";
   }
-  for (int s : screen.withTexturePrefix("jigsaw/0_shadows/")) shadows[trailingNumber(screen[s].texture)] = screen[s].box;
+  for (int s : screen.withTexturePrefix("jigsaw/0_shadows/"))
+    shadows[trailingNumber(screen[s].texture)] = screen[s].box;
   if (pieces.size() != 4 || shadows.size() != 4) return "expected four pieces and four outlines";
   for (const auto& [k, piece] : pieces)
     if (!shadows.contains(k)) return "piece " + std::to_string(k) + " has no outline";

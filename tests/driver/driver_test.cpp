@@ -169,7 +169,8 @@ TEST(DriverTree, AMenuItemHeldDownReportsItsPressedPicture) {
   driver.send(json{{"cmd", "touch"}, {"phase", "began"}, {"x", box.midX()}, {"y", box.midY()}});
   screen = treeOf(driver);
   ASSERT_EQ(screen.withTexturePrefix("0_childLock/bn_close/").size(), 1u);
-  EXPECT_EQ(screen[screen.withTexturePrefix("0_childLock/bn_close/")[0]].texture, "0_childLock/bn_close/bn_close_1.png");
+  EXPECT_EQ(screen[screen.withTexturePrefix("0_childLock/bn_close/")[0]].texture,
+            "0_childLock/bn_close/bn_close_1.png");
 
   driver.send(json{{"cmd", "touch"}, {"phase", "moved"}, {"x", box.x - 200}, {"y", box.midY()}});
   screen = treeOf(driver);
@@ -203,7 +204,8 @@ TEST(DriverInput, EchoedValuesAreCutShort) {
   kwtest::DriverProcess driver;
   const std::string longName(100000, 'x');
   const std::string missingFolder = ::testing::TempDir() + "no-such-folder-" + std::string(5000, 'y');
-  for (const json& command : {json{{"cmd", longName}}, json{{"cmd", "screenshot"}, {"path", missingFolder + "/shot.png"}}}) {
+  for (const json& command :
+       {json{{"cmd", longName}}, json{{"cmd", "screenshot"}, {"path", missingFolder + "/shot.png"}}}) {
     const json r = driver.send(command);
     EXPECT_FALSE(r["ok"]);
     const std::string error = r.value("error", "");
@@ -219,8 +221,9 @@ TEST(DriverInput, AHugeLineIsRefusedWithoutBeingHeldInMemory) {
   kwtest::DriverProcess driver;
   ASSERT_TRUE(driver.send(json{{"cmd", "advance"}, {"seconds", 0.1}})["ok"]);
   const long before = driver.peakResidentKilobytes();
-  for (const std::string& line : {std::string(10 << 20, '['), R"({"cmd":"tap","x":1,"y":1,"note":")" + std::string(3 << 20, 'n') + "\"}",
-                                  std::string(500000, '[')}) {
+  for (const std::string& line :
+       {std::string(10 << 20, '['), R"({"cmd":"tap","x":1,"y":1,"note":")" + std::string(3 << 20, 'n') + "\"}",
+        std::string(500000, '[')}) {
     const json r = driver.send(line);
     EXPECT_FALSE(r["ok"]);
     EXPECT_LT(r.value("error", "").size(), 400u);
@@ -259,7 +262,8 @@ TEST(DriverScreenshot, AScreenshotThatCannotBeWrittenGetsAnErrorReply) {
   EXPECT_TRUE(r["ok"]) << r;
   EXPECT_GT(std::filesystem::file_size(folder + "/shot.png"), 1000u);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a folder", "shot.png"})) << "nothing half-written is left";
   EXPECT_EQ(driver.wait(), 0);

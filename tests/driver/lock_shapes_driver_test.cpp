@@ -9,9 +9,9 @@
 
 #include "driver_player.h"
 
-using nlohmann::json;
 using kwtest::DriverPlayer;
 using kwtest::ScreenTree;
+using nlohmann::json;
 
 namespace {
 
@@ -92,8 +92,8 @@ TEST_P(LockThroughTheDriver, TheMenuAndTheOpenLockCoverTheScreenAndEveryPartOfTh
   EXPECT_EQ(parts.size(), 1u + 1 + 1 + 9 + 3) << "backdrop, panel, close button, keys, entry boxes";
   for (int part : parts) {
     if (screen[part].texture == "0_childLock/base/bg_black.png") continue;
-    EXPECT_TRUE(covers(view, screen[part].box)) << screen[part].texture << " " << text(screen[part].box) << " on "
-                                                << text(view);
+    EXPECT_TRUE(covers(view, screen[part].box))
+        << screen[part].texture << " " << text(screen[part].box) << " on " << text(view);
   }
 }
 

@@ -8,9 +8,9 @@
 
 #include "driver_player.h"
 
-using nlohmann::json;
 using kwtest::DriverPlayer;
 using kwtest::ScreenTree;
+using nlohmann::json;
 using Game = DriverPlayer::Game;
 
 namespace {
@@ -32,10 +32,10 @@ std::string buttonOf(int category) { return "selection/bn_category_" + std::to_s
 
 const std::map<int, std::string>& selectionLabels() {
   static const std::map<int, std::string> labels = {
-      {1, "WILD ANIMALS"}, {2, "FARM ANIMALS"}, {3, "SEA CREATURES"}, {4, "BIRDS"},        {5, "FRUITS"},
-      {6, "VEGETABLES"},   {7, "TRANSPORT"},    {8, "SHAPES"},        {9, "PLACES"},       {10, "SPORTS"},
-      {11, "OCCUPATIONS"}, {12, "CLOTHES"},     {13, "BODY PARTS"},   {14, "INSECTS"},     {15, "FLOWERS"},
-      {16, "COLORS"}};
+      {1, "WILD ANIMALS"}, {2, "FARM ANIMALS"}, {3, "SEA CREATURES"}, {4, "BIRDS"},
+      {5, "FRUITS"},       {6, "VEGETABLES"},   {7, "TRANSPORT"},     {8, "SHAPES"},
+      {9, "PLACES"},       {10, "SPORTS"},      {11, "OCCUPATIONS"},  {12, "CLOTHES"},
+      {13, "BODY PARTS"},  {14, "INSECTS"},     {15, "FLOWERS"},      {16, "COLORS"}};
   return labels;
 }
 
@@ -140,7 +140,8 @@ class DriverPlaythroughTest : public ::testing::Test {
       for (const auto& [family, ours] : {std::pair{"categories/", "categories/category_" + own},
                                          std::pair{"jigsaw/category_", "jigsaw/category_" + own}})
         for (int picture : screen.withTexturePrefix(family))
-          EXPECT_TRUE(screen[picture].texture.starts_with(ours)) << screen[picture].texture << " is of another category";
+          EXPECT_TRUE(screen[picture].texture.starts_with(ours))
+              << screen[picture].texture << " is of another category";
       const std::vector<std::string> before = player.subjects();
       const std::string trouble = player.solve(game, screen);
       ASSERT_EQ(trouble, "") << DriverPlayer::nameOf(game);
@@ -178,10 +179,9 @@ class DriverPlaythroughTest : public ::testing::Test {
     EXPECT_EQ(wrong, player.wrongMoves() - wrongBefore);
     EXPECT_EQ(right, player.rightMoves() - rightBefore);
 
-    const auto effects = std::count_if(player.eventLog().begin() + static_cast<std::ptrdiff_t>(from),
-                                       player.eventLog().end(), [](const json& e) {
-                                         return e.value("kind", "") == "audio" && e.value("op", "") == "effect";
-                                       });
+    const auto effects =
+        std::count_if(player.eventLog().begin() + static_cast<std::ptrdiff_t>(from), player.eventLog().end(),
+                      [](const json& e) { return e.value("kind", "") == "audio" && e.value("op", "") == "effect"; });
     if (soundOn) {
       EXPECT_GT(effects, 0);
     } else {
@@ -293,13 +293,12 @@ TEST_P(DriverPlaythroughOfFour, EachCategoryPlaysFromItsButtonToTheStripShowingT
 }
 
 // Screens of each shape the game lays itself out for, sound on and off, different seeds.
-INSTANTIATE_TEST_SUITE_P(
-    Categories, DriverPlaythroughOfFour,
-    ::testing::Values(Run{1, {}, "From1To4"},
-                      Run{5, {"--frame", "1024x768", "--seed", "5"}, "From5To8On1024x768"},
-                      Run{9, {"--sound-off", "--seed", "9"}, "From9To12WithoutSound"},
-                      Run{13, {"--frame", "960x640", "--seed", "13"}, "From13To16On960x640"}),
-    [](const ::testing::TestParamInfo<Run>& run) { return run.param.name; });
+INSTANTIATE_TEST_SUITE_P(Categories, DriverPlaythroughOfFour,
+                         ::testing::Values(Run{1, {}, "From1To4"},
+                                           Run{5, {"--frame", "1024x768", "--seed", "5"}, "From5To8On1024x768"},
+                                           Run{9, {"--sound-off", "--seed", "9"}, "From9To12WithoutSound"},
+                                           Run{13, {"--frame", "960x640", "--seed", "13"}, "From13To16On960x640"}),
+                         [](const ::testing::TestParamInfo<Run>& run) { return run.param.name; });
 
 std::vector<std::string> sceneLayers(const std::vector<json>& events) {
   std::vector<std::string> layers;

@@ -23,8 +23,8 @@ TEST_F(ActionTest, DelayThenCallRunsOnTheFrameTheDelayEnds) {
 TEST_F(ActionTest, StoppingActionsCancelsEveryPendingStep) {
   auto layer = runLayer();
   int calls = 0;
-  layer->runAction(kw::sequence({kw::delay(0.2f), kw::callFunc([&] { ++calls; }), kw::delay(0.2f),
-                                 kw::callFunc([&] { ++calls; })}));
+  layer->runAction(
+      kw::sequence({kw::delay(0.2f), kw::callFunc([&] { ++calls; }), kw::delay(0.2f), kw::callFunc([&] { ++calls; })}));
   runtime->advance(0.3);
   ASSERT_EQ(calls, 1);
   layer->stopAllActions();
@@ -65,8 +65,8 @@ TEST_F(ActionTest, ACallbackMayReplaceTheScene) {
   auto layer = runLayer();
   auto next = kw::Scene::create();
   bool afterwards = false;
-  layer->runAction(kw::sequence({kw::delay(0.1f), kw::callFunc([&] { director().replaceScene(next); }),
-                                 kw::delay(0.1f), kw::callFunc([&] { afterwards = true; })}));
+  layer->runAction(kw::sequence({kw::delay(0.1f), kw::callFunc([&] { director().replaceScene(next); }), kw::delay(0.1f),
+                                 kw::callFunc([&] { afterwards = true; })}));
   runtime->advance(0.5);
   EXPECT_EQ(director().runningScene(), next.get());
   EXPECT_FALSE(afterwards) << "the old scene's actions stop with it";
@@ -88,8 +88,8 @@ TEST_F(ActionTest, TweensReachTheirTargets) {
   auto n = box(10, 10, 10, 10);
   layer->addChild(n);
   n->setOpacity(0);
-  n->runAction(kw::spawn({kw::moveTo(0.5f, {110, 60}), kw::scaleTo(0.5f, 2), kw::rotateBy(0.5f, 90),
-                          kw::fadeIn(0.5f), kw::rotateYBy(0.5f, 180), kw::tintTo(0.5f, {10, 20, 30})}));
+  n->runAction(kw::spawn({kw::moveTo(0.5f, {110, 60}), kw::scaleTo(0.5f, 2), kw::rotateBy(0.5f, 90), kw::fadeIn(0.5f),
+                          kw::rotateYBy(0.5f, 180), kw::tintTo(0.5f, {10, 20, 30})}));
   runtime->advance(0.25);
   EXPECT_NEAR(n->position().x, 60, 1);
   EXPECT_NEAR(n->opacity(), 127, 2);
@@ -119,8 +119,8 @@ TEST_F(ActionTest, MovesByOnOneNodeAddUpAndAShakeEndsWhereItStarted) {
   auto layer = runLayer();
   auto n = box(100, 100, 10, 10);
   layer->addChild(n);
-  n->runAction(kw::sequence({kw::moveBy(0.05f, {5, 0}), kw::moveBy(0.05f, {-5, 0}), kw::moveBy(0.05f, {-5, 0}),
-                             kw::moveBy(0.05f, {5, 0})}));
+  n->runAction(kw::sequence(
+      {kw::moveBy(0.05f, {5, 0}), kw::moveBy(0.05f, {-5, 0}), kw::moveBy(0.05f, {-5, 0}), kw::moveBy(0.05f, {5, 0})}));
   runtime->advance(0.1);
   EXPECT_NEAR(n->position().x, 100, 1e-3);
   runtime->advance(0.1);

@@ -109,7 +109,8 @@ TEST_F(DirectorTest, TheNewSceneRunsFromTheStartOfItsFade) {
   director().runWithScene(sceneWith("First"));
   auto second = sceneWith("Second");
   double at = -1;
-  second->children().front()->runAction(kw::sequence({kw::delay(0.5f), kw::callFunc([&] { at = director().elapsed(); })}));
+  second->children().front()->runAction(
+      kw::sequence({kw::delay(0.5f), kw::callFunc([&] { at = director().elapsed(); })}));
   director().replaceScene(second, {1.0f, kw::kBlack});
   runtime->frame();
   const double start = director().elapsed();

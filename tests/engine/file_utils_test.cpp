@@ -21,9 +21,7 @@ struct RecordingLog final : kw::Log {
 
 class FileUtilsTest : public testing::Test {
  protected:
-  FileUtilsTest() {
-    files_.setSearchPaths({"2x"});
-  }
+  FileUtilsTest() { files_.setSearchPaths({"2x"}); }
   ~FileUtilsTest() override { std::filesystem::remove_all(base_); }
 
   static std::filesystem::path makeFolder() {
@@ -69,8 +67,8 @@ TEST_F(FileUtilsTest, NamesThatLeaveTheResourcesAreRefusedAndLoggedOnce) {
     EXPECT_EQ(files_.fullPathForFilename(name), "") << name;
     EXPECT_FALSE(files_.isFileExist(name)) << name;
   }
-  EXPECT_THAT(log_.lines, ElementsAre(HasSubstr("../outside.txt"), HasSubstr("2x/../2x/inside.txt"),
-                                      HasSubstr("/etc/hostname")));
+  EXPECT_THAT(log_.lines,
+              ElementsAre(HasSubstr("../outside.txt"), HasSubstr("2x/../2x/inside.txt"), HasSubstr("/etc/hostname")));
 }
 
 TEST_F(FileUtilsTest, ReadsPropertyListsOfTheKindAskedFor) {

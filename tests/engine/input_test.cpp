@@ -10,8 +10,7 @@ namespace {
 class InputTest : public kwtest::HeadlessTest {
  protected:
   // A listener on `node` that writes its name into `heard` and claims every touch.
-  std::shared_ptr<kw::TouchListener> listen(kw::Node* node, const std::string& name, bool swallow,
-                                             bool claim = true) {
+  std::shared_ptr<kw::TouchListener> listen(kw::Node* node, const std::string& name, bool swallow, bool claim = true) {
     auto l = kw::TouchListener::create();
     l->swallowTouches = swallow;
     l->onTouchBegan = [this, name, claim](const kw::Touch&) {
@@ -85,8 +84,8 @@ TEST_F(InputTest, EachTouchIdIsDispatchedOnItsOwn) {
   touch(kw::TouchPhase::Moved, 2);
   touch(kw::TouchPhase::Ended, 2);
   touch(kw::TouchPhase::Ended, 3);  // never began: nobody hears it
-  EXPECT_EQ(heard, (std::vector<std::string>{"layer:began", "layer:began", "layer:ended", "layer:moved",
-                                             "layer:ended"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"layer:began", "layer:began", "layer:ended", "layer:moved", "layer:ended"}));
 }
 
 TEST_F(InputTest, AListenerDiesWithItsNodeAndIsSilentOutsideTheRunningScene) {

@@ -349,8 +349,7 @@ TEST_P(KeyValueStoreUnreadable, IsSetAsideAndReplaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, KeyValueStoreUnreadable,
-                         testing::Values(std::errc::io_error, std::errc::permission_denied,
-                                         std::errc::is_a_directory),
+                         testing::Values(std::errc::io_error, std::errc::permission_denied, std::errc::is_a_directory),
                          [](const testing::TestParamInfo<std::errc>& row) {
                            switch (row.param) {
                              case std::errc::io_error: return std::string("ioError");
@@ -437,20 +436,19 @@ TEST_P(KeyValueStoreCorrupt, IsSetAsideAndReplaced) {
   EXPECT_EQ(log_.lines.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KeyValueStore, KeyValueStoreCorrupt,
-    testing::Values(Corruption{"empty", ""},
-                    Corruption{"truncated", R"({"format":1,"values":{"rateCounter":)"},
-                    Corruption{"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\x01", 11)},
-                    Corruption{"notAnObject", "[1,2]"},
-                    Corruption{"otherFormat", R"({"format":2,"values":{}})"},
-                    Corruption{"noValues", R"({"format":1})"},
-                    Corruption{"realValue", R"({"format":1,"values":{"a":2.5}})"},
-                    Corruption{"textValue", R"({"format":1,"values":{"a":"3"}})"},
-                    Corruption{"boolValue", R"({"format":1,"values":{"a":true}})"},
-                    Corruption{"tooBig", R"({"format":1,"values":{"a":2147483648}})"},
-                    Corruption{"tooSmall", R"({"format":1,"values":{"a":-2147483649}})"}),
-    [](const testing::TestParamInfo<Corruption>& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(KeyValueStore, KeyValueStoreCorrupt,
+                         testing::Values(Corruption{"empty", ""},
+                                         Corruption{"truncated", R"({"format":1,"values":{"rateCounter":)"},
+                                         Corruption{"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\x01", 11)},
+                                         Corruption{"notAnObject", "[1,2]"},
+                                         Corruption{"otherFormat", R"({"format":2,"values":{}})"},
+                                         Corruption{"noValues", R"({"format":1})"},
+                                         Corruption{"realValue", R"({"format":1,"values":{"a":2.5}})"},
+                                         Corruption{"textValue", R"({"format":1,"values":{"a":"3"}})"},
+                                         Corruption{"boolValue", R"({"format":1,"values":{"a":true}})"},
+                                         Corruption{"tooBig", R"({"format":1,"values":{"a":2147483648}})"},
+                                         Corruption{"tooSmall", R"({"format":1,"values":{"a":-2147483649}})"}),
+                         [](const testing::TestParamInfo<Corruption>& row) { return std::string(row.param.label); });
 
 // --- what else may stand in the data folder
 
@@ -485,10 +483,12 @@ TEST_P(KeyValueStorePlanted, AtTheTemporaryNameIsNeitherFollowedNorInTheWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, KeyValueStorePlanted,
-    testing::Values(Planted{"linkToAFileOutside", [](const fs::path& name,
-                                                     const fs::path& outside) { fs::create_symlink(outside, name); }},
-                    Planted{"linkToNowhere", [](const fs::path& name,
-                                                const fs::path& outside) { fs::create_symlink(outside.string() + ".none", name); }},
+    testing::Values(Planted{"linkToAFileOutside",
+                            [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); }},
+                    Planted{"linkToNowhere",
+                            [](const fs::path& name, const fs::path& outside) {
+                              fs::create_symlink(outside.string() + ".none", name);
+                            }},
                     Planted{"folder", [](const fs::path& name, const fs::path&) { fs::create_directory(name); }},
                     Planted{"folderWithAFile",
                             [](const fs::path& name, const fs::path&) {
@@ -527,8 +527,8 @@ TEST_P(KeyValueStoreSpecialFile, IsSetAsideAtOnceWithoutBeingReadThrough) {
     EXPECT_TRUE(store.values().empty());
     const fs::path aside = file_.string() + ".corrupt-1";
     EXPECT_EQ(fs::symlink_status(aside).type(), kind) << "set aside as it was";
-    EXPECT_THAT(log_.lines, ElementsAre(AllOf(HasSubstr(file_.string()), HasSubstr(GetParam().why),
-                                              HasSubstr("corrupt-1"))));
+    EXPECT_THAT(log_.lines,
+                ElementsAre(AllOf(HasSubstr(file_.string()), HasSubstr(GetParam().why), HasSubstr("corrupt-1"))));
     store.setIntegerForKey("rateCounter", 5);
     ASSERT_TRUE(store.flush());
   }
@@ -543,7 +543,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SpecialFile{"fifo", [](const fs::path& name, const fs::path&) { ASSERT_EQ(mkfifo(name.c_str(), 0644), 0); },
                     "not a regular file"},
-        SpecialFile{"linkToDevZero", [](const fs::path& name, const fs::path&) { fs::create_symlink("/dev/zero", name); },
+        SpecialFile{"linkToDevZero",
+                    [](const fs::path& name, const fs::path&) { fs::create_symlink("/dev/zero", name); },
                     "not a regular file"},
         SpecialFile{"linkToAStoreOutside",
                     [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); },
@@ -572,9 +573,9 @@ TEST_F(KeyValueStoreOnDisk, OpeningRemovesOnlyTheTemporariesOfSavesThatCannotFin
   const std::string alive = std::to_string(getpid());
   const std::vector<std::string> removed{base + ".tmp-" + dead + "-aB3dE9", base + ".tmp-" + alive + "-old000"};
   const std::vector<std::string> kept{
-      base + ".tmp-" + alive + "-aB3dE9",   // a save under way in a running process
-      base + ".tmp",                        // not a name of ours
-      base + ".tmp-" + dead + "-short",     // nor these
+      base + ".tmp-" + alive + "-aB3dE9",  // a save under way in a running process
+      base + ".tmp",                       // not a name of ours
+      base + ".tmp-" + dead + "-short",    // nor these
       base + ".tmp-" + dead + "-aB3dE9x",
       base + ".tmp-x" + dead + "-aB3dE9",
       file_.parent_path().string() + "/other.json.tmp-" + dead + "-aB3dE9",

@@ -16,7 +16,9 @@ TEST(OutsideText, ControlCharactersAndBrokenBytesAreSpelledOutAndEverythingElseK
       {"title \x1b[31mred\x1b[0m", "title \\x1B[31mred\\x1B[0m"},
       {std::string("nul\0here", 8), "nul\\x00here"},
       {"del\x7f", "del\\x7F"},
-      {"c1 \xc2\x9b" "31m and \xc2\x85", "c1 \\u009B31m and \\u0085"},
+      {"c1 \xc2\x9b"
+       "31m and \xc2\x85",
+       "c1 \\u009B31m and \\u0085"},
       {"\xc2\xa0no-break space stays", "\xc2\xa0no-break space stays"},
       {"stray \xff and \x9b bytes", "stray \\xFF and \\x9B bytes"},
       {"cut short \xe6\x97", "cut short \\xE6\\x97"},

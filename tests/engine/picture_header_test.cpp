@@ -36,13 +36,21 @@ std::string png(std::uint32_t width, std::uint32_t height) {
 
 std::string segment(unsigned char marker, const std::string& body) {
   const std::size_t length = body.size() + 2;
-  return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)} +
+  return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                     static_cast<char>(length & 0xFF)} +
          body;
 }
 
 std::string frame(std::uint16_t width, std::uint16_t height) {
-  return std::string{8, static_cast<char>(height >> 8), static_cast<char>(height & 0xFF), static_cast<char>(width >> 8),
-                     static_cast<char>(width & 0xFF), 1, 1, 0x11, 0};
+  return std::string{8,
+                     static_cast<char>(height >> 8),
+                     static_cast<char>(height & 0xFF),
+                     static_cast<char>(width >> 8),
+                     static_cast<char>(width & 0xFF),
+                     1,
+                     1,
+                     0x11,
+                     0};
 }
 
 const std::string kSoi("\xFF\xD8", 2);

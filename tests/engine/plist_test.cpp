@@ -68,8 +68,7 @@ std::string deeplyNested() {
 
 INSTANTIATE_TEST_SUITE_P(
     Plist, PlistRefuses,
-    testing::Values(Broken{"empty", "", "invalid XML"},
-                    Broken{"notXml", "frames: {}", "invalid XML"},
+    testing::Values(Broken{"empty", "", "invalid XML"}, Broken{"notXml", "frames: {}", "invalid XML"},
                     Broken{"unclosed", plist("<dict><key>a</key><string>b</string>"), "invalid XML at line"},
                     Broken{"wrongRoot", "<dict><key>a</key><true/></dict>", "root element is <dict>"},
                     Broken{"emptyPlist", plist(""), "empty"},

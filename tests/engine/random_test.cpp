@@ -16,8 +16,8 @@ std::vector<std::uint32_t> draw(kw::RandomSource& source, int count) {
 // same values on every machine, or recorded sessions stop replaying.
 TEST(Random, SeededSourceIsThePortablePcg32Sequence) {
   const auto source = kw::makeSeededRandom(42);
-  EXPECT_EQ(draw(*source, 6), (std::vector<std::uint32_t>{0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293,
-                                                          0xbfa4784b, 0xcbed606e}));
+  EXPECT_EQ(draw(*source, 6),
+            (std::vector<std::uint32_t>{0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e}));
   EXPECT_NE(draw(*kw::makeSeededRandom(1), 6), draw(*kw::makeSeededRandom(2), 6));
 }
 

@@ -32,8 +32,8 @@ class SdlImageDecoderTest : public testing::Test {
 
   // Saves RGBA bytes (rows top to bottom) with SDL_image's own writer.
   std::string save(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba, bool jpeg) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     EXPECT_TRUE(surface) << SDL_GetError();
     const std::string path = (folder_ / name).string();
     EXPECT_EQ(jpeg ? IMG_SaveJPG(surface, path.c_str(), 95) : IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
@@ -119,8 +119,8 @@ class AllocationWatch {
 
 TEST_F(SdlImageDecoderTest, PngKeepsEveryByteIncludingPartialAlpha) {
   // 3×2 so that rows are not a multiple of the surface's alignment.
-  const std::vector<std::uint8_t> pixels{255, 0,   0,   255, 0,  255, 0,  128, 0,   0,  255, 0,
-                                         10,  20,  30,  40,  50, 60,  70, 80,  255, 255, 255, 255};
+  const std::vector<std::uint8_t> pixels{255, 0,  0,  255, 0,  255, 0,  128, 0,   0,   255, 0,
+                                         10,  20, 30, 40,  50, 60,  70, 80,  255, 255, 255, 255};
   std::string error;
   const auto image = decoder_.decode(save("small.png", 3, 2, pixels, false), &error);
   ASSERT_TRUE(image) << error;
@@ -216,7 +216,7 @@ TEST_F(SdlImageDecoderTest, AnOversizedPictureShowsThePlaceholderWithOneLogLine)
     EXPECT_EQ(texture->image, kw::placeholderImage());
   }
   EXPECT_THAT(log.lines, testing::ElementsAre(testing::AllOf(testing::HasSubstr("Broken picture: cards/huge.png"),
-                                                              testing::HasSubstr("30000x30000"))));
+                                                             testing::HasSubstr("30000x30000"))));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ std::filesystem::path makeFolder() {
 
 // A sheet with the given frames (each "<key>name</key><dict>...</dict>") and metadata entries.
 std::string sheet(const std::string& frames, const std::string& metadata) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n<key>frames</key><dict>" +
-         frames + "</dict>\n<key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n<key>frames</key><dict>" + frames +
+         "</dict>\n<key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
 }
 
 std::string frame(const std::string& name, const std::string& entries) {
@@ -103,15 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
     SpriteFrameCache, SpriteFrameFormats,
     testing::Values(
         Format{"format0",
-               frame("cat.png", "<key>x</key><real>2</real><key>y</key><integer>4</integer>"
-                                "<key>width</key><integer>10</integer><key>height</key><integer>20</integer>"
-                                "<key>offsetX</key><real>1</real><key>offsetY</key><real>-2</real>"
-                                "<key>originalWidth</key><integer>14</integer>"
-                                "<key>originalHeight</key><integer>-26</integer>"),
+               frame("cat.png",
+                     "<key>x</key><real>2</real><key>y</key><integer>4</integer>"
+                     "<key>width</key><integer>10</integer><key>height</key><integer>20</integer>"
+                     "<key>offsetX</key><real>1</real><key>offsetY</key><real>-2</real>"
+                     "<key>originalWidth</key><integer>14</integer>"
+                     "<key>originalHeight</key><integer>-26</integer>"),
                "<key>format</key><integer>0</integer>" + kTexture, false},
         Format{"format1",
-               frame("cat.png", entry("frame", "{{2,4},{10,20}}") + entry("offset", "{1,-2}") +
-                                    entry("sourceSize", "{14,26}")),
+               frame("cat.png",
+                     entry("frame", "{{2,4},{10,20}}") + entry("offset", "{1,-2}") + entry("sourceSize", "{14,26}")),
                "<key>format</key><integer>1</integer>" + kTexture, false},
         Format{"format2",
                frame("cat.png", entry("frame", "{{2,4},{10,20}}") + entry("offset", "{1,-2}") +

@@ -118,7 +118,8 @@ TEST_F(TextureCacheTest, PixelsLetGoOfAreReadAgainFromTheFileWhileItIsThere) {
   std::filesystem::remove(root_ / "2x/cat.png");
   EXPECT_EQ(cat->pixels(), nullptr);
   EXPECT_EQ(cat->pixels(), nullptr);
-  EXPECT_THAT(log_.lines, ElementsAre(HasSubstr("Missing picture: gone.png"), "Cannot read cat.png again (the file is gone)"));
+  EXPECT_THAT(log_.lines,
+              ElementsAre(HasSubstr("Missing picture: gone.png"), "Cannot read cat.png again (the file is gone)"));
 }
 
 TEST(TextureWithoutCache, KeepsItsPixelsAndHasNoneOnceTheCacheIsGone) {

@@ -26,21 +26,20 @@ TEST_P(ValueConversion, IsLenientAsHandWrittenListsExpect) {
   EXPECT_EQ(c.value.asString(), c.asString);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Value, ValueConversion,
-    testing::Values(Conversion{"none", kw::Value(), 0, 0, false, ""},
-                    Conversion{"numberText", kw::Value("3"), 3, 3, true, "3"},
-                    Conversion{"paddedRealText", kw::Value(" 2.5px"), 2, 2.5, true, " 2.5px"},
-                    Conversion{"wordText", kw::Value("abc"), 0, 0, false, "abc"},
-                    Conversion{"yesText", kw::Value("YES"), 0, 0, true, "YES"},
-                    Conversion{"falseText", kw::Value("false"), 0, 0, false, "false"},
-                    Conversion{"boolTrue", kw::Value(true), 1, 1, true, "true"},
-                    Conversion{"integer", kw::Value(-7), -7, -7, true, "-7"},
-                    Conversion{"real", kw::Value(2.75), 2, 2.75, true, "2.75"},
-                    Conversion{"hugeRealClamps", kw::Value(1e12), INT_MAX, 1e12, true, "1e+12"},
-                    Conversion{"exactBigInteger", kw::Value(std::int64_t{9007199254740993}), INT_MAX,
-                               9007199254740992.0, true, "9007199254740993"}),
-    [](const testing::TestParamInfo<Conversion>& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(Value, ValueConversion,
+                         testing::Values(Conversion{"none", kw::Value(), 0, 0, false, ""},
+                                         Conversion{"numberText", kw::Value("3"), 3, 3, true, "3"},
+                                         Conversion{"paddedRealText", kw::Value(" 2.5px"), 2, 2.5, true, " 2.5px"},
+                                         Conversion{"wordText", kw::Value("abc"), 0, 0, false, "abc"},
+                                         Conversion{"yesText", kw::Value("YES"), 0, 0, true, "YES"},
+                                         Conversion{"falseText", kw::Value("false"), 0, 0, false, "false"},
+                                         Conversion{"boolTrue", kw::Value(true), 1, 1, true, "true"},
+                                         Conversion{"integer", kw::Value(-7), -7, -7, true, "-7"},
+                                         Conversion{"real", kw::Value(2.75), 2, 2.75, true, "2.75"},
+                                         Conversion{"hugeRealClamps", kw::Value(1e12), INT_MAX, 1e12, true, "1e+12"},
+                                         Conversion{"exactBigInteger", kw::Value(std::int64_t{9007199254740993}),
+                                                    INT_MAX, 9007199254740992.0, true, "9007199254740993"}),
+                         [](const testing::TestParamInfo<Conversion>& row) { return std::string(row.param.label); });
 
 TEST(Value, ContainersAreEmptyForOtherTypesAndEqualityIsByTypeAndContents) {
   EXPECT_TRUE(kw::Value("x").asVector().empty());

@@ -81,12 +81,12 @@ TEST_F(WidgetsTest, MenuItemsActivateOnTheSameItemAndTheLastAddedWins) {
   auto menu = kw::Menu::create();
   layer->addChild(menu);
   std::vector<std::string> taps;
-  auto backdrop = kw::MenuItemImage::create("back.png", "back.png", [&](kw::MenuItemImage&) { taps.push_back("backdrop"); });
+  auto backdrop =
+      kw::MenuItemImage::create("back.png", "back.png", [&](kw::MenuItemImage&) { taps.push_back("backdrop"); });
   backdrop->setPosition(540, 320);
   backdrop->setScale(10);
-  auto key = kw::MenuItemImage::create("key.png", "key_sel.png", [&](kw::MenuItemImage& s) {
-    taps.push_back("key " + std::to_string(s.tag()));
-  });
+  auto key = kw::MenuItemImage::create("key.png", "key_sel.png",
+                                       [&](kw::MenuItemImage& s) { taps.push_back("key " + std::to_string(s.tag())); });
   key->setPosition(540, 320);
   key->setTag(4);
   auto box = kw::MenuItemImage::create("box.png", "box.png", [&](kw::MenuItemImage&) { taps.push_back("box"); });

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "harness/category_controller.h"
 #include "games/big_small_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/category_controller.h"
 #include "play/category_scene.h"
 
 namespace {
@@ -207,9 +207,9 @@ TEST_F(BigSmallGameTest, WrongCardIsMarkedShakesOnceAndNeverAnswersAgain) {
 
   script({5});  // the wrong voice 3
   tapCard(*game, 4);
-  EXPECT_EQ(outline(events()), (std::vector<std::string>{"stop", "effect audio/wrong/wrong_3.mp3",
-                                                         "log incorrect answer",
-                                                         "event BIG SMALL/button tap/tapped on WRONG ANSWER/0"}));
+  EXPECT_EQ(outline(events()),
+            (std::vector<std::string>{"stop", "effect audio/wrong/wrong_3.mp3", "log incorrect answer",
+                                      "event BIG SMALL/button tap/tapped on WRONG ANSWER/0"}));
   EXPECT_EQ(wrong->normalPicture(), "common/bn_card_3.png");
   EXPECT_FALSE(wrong->isTouchEnabled());
 
@@ -249,8 +249,7 @@ TEST_F(BigSmallGameTest, RightCardAfterThreeWrongOnesDimsTheRestAndCelebratesHal
   script({4});  // the right voice 2
   tapCard(*game, 3);
   const double tapped = runtime->time();
-  EXPECT_EQ(outline(events()), (std::vector<std::string>{"stop", "effect audio/right/right_2.mp3",
-                                                         "log correct answer",
+  EXPECT_EQ(outline(events()), (std::vector<std::string>{"stop", "effect audio/right/right_2.mp3", "log correct answer",
                                                          "event BIG SMALL/button tap/tapped on RIGHT ANSWER/0"}));
   EXPECT_EQ(game->card(3)->normalPicture(), "common/bn_card_2.png");
   EXPECT_EQ(game->card(3)->opacity(), 255);
@@ -299,9 +298,9 @@ TEST_F(BigSmallGameTest, CardsStillAnswerInTheHalfSecondBeforeTheCelebration) {
   events();
   script({1});
   tapCard(*game, 1);
-  EXPECT_EQ(outline(events()), (std::vector<std::string>{"stop", "effect audio/wrong/wrong_2.mp3",
-                                                         "log incorrect answer",
-                                                         "event BIG SMALL/button tap/tapped on WRONG ANSWER/0"}));
+  EXPECT_EQ(outline(events()),
+            (std::vector<std::string>{"stop", "effect audio/wrong/wrong_2.mp3", "log incorrect answer",
+                                      "event BIG SMALL/button tap/tapped on WRONG ANSWER/0"}));
   EXPECT_EQ(game->card(1)->normalPicture(), "common/bn_card_3.png");
   advanceTo(tapped, 0.5 + kFrame + 1e-4);
   EXPECT_EQ(effects(events()), (std::vector<std::string>{kWinJingle}));
@@ -323,10 +322,9 @@ TEST_F(BigSmallGameTest, WithoutSoundNothingSoundsButEverythingElseHappens) {
   runtime->advance(2);
   const auto list = events();
   EXPECT_TRUE(effects(list).empty());
-  EXPECT_EQ(outline(list), (std::vector<std::string>{"log incorrect answer",
-                                                     "event BIG SMALL/button tap/tapped on WRONG ANSWER/0",
-                                                     "log correct answer",
-                                                     "event BIG SMALL/button tap/tapped on RIGHT ANSWER/0", "stop"}));
+  EXPECT_EQ(outline(list), (std::vector<std::string>{
+                               "log incorrect answer", "event BIG SMALL/button tap/tapped on WRONG ANSWER/0",
+                               "log correct answer", "event BIG SMALL/button tap/tapped on RIGHT ANSWER/0", "stop"}));
 }
 
 TEST_F(BigSmallGameTest, FinishedGameVanishesAtOnceAndTheQuestionFadesIn) {

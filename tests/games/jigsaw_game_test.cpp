@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "harness/category_controller.h"
 #include "games/jigsaw_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/category_controller.h"
 #include "kw/event_listeners.h"
 #include "play/category_scene.h"
 
@@ -59,9 +59,7 @@ class JigsawTest : public kwtest::GameTest {
     return c->jigsawLayer.lock();
   }
 
-  CategoryScene* controller() {
-    return kwharness::categoryController(engine());
-  }
+  CategoryScene* controller() { return kwharness::categoryController(engine()); }
 
   // A point that the pick-up rule resolves to piece k: inside its box and outside every
   // lower-numbered piece not yet placed. Missing pictures make pieces overlap, so the point is
@@ -183,8 +181,8 @@ TEST_F(JigsawTest, DealsFourPiecesToTheSideSpotsAroundFourShadows) {
 
     kw::Sprite* measuring = nullptr;
     for (const auto& child : game->children())
-      if (auto* s = kw::nodeAs<kw::Sprite>(child.get()); s && !s->isVisible() && child->localZOrder() == 1 &&
-                                                       s->pictureName().rfind("bg/", 0) == 0)
+      if (auto* s = kw::nodeAs<kw::Sprite>(child.get());
+          s && !s->isVisible() && child->localZOrder() == 1 && s->pictureName().rfind("bg/", 0) == 0)
         measuring = s;
     ASSERT_NE(measuring, nullptr);
     const float bgW = measuring->boundingBox().size.width, bgH = measuring->boundingBox().size.height;
@@ -231,9 +229,9 @@ TEST_F(JigsawTest, DealsFourPiecesToTheSideSpotsAroundFourShadows) {
     }
 
     auto list = events();
-    EXPECT_EQ(std::count_if(list.begin(), list.end(),
-                            [](const json& e) { return e.value("name", "") == "SCREEN: Jigsaw"; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(list.begin(), list.end(), [](const json& e) { return e.value("name", "") == "SCREEN: Jigsaw"; }),
+        1);
     EXPECT_EQ(game->title(), kTitle);
     EXPECT_EQ(game->titleLabel()->getString(), kTitle);
     runtime->advance(0.5 + kSlack);
@@ -311,8 +309,14 @@ TEST_F(JigsawTest, AReleaseFitsWhenThePieceReachesTheMiddleOfItsOwnShadow) {
     const kw::Rect box = piece->boundingBox(), target = game->dropTarget(row.over)->boundingBox();
     const kw::Vec2 over = game->shadow(row.over)->position();
     const float dx = box.size.width / 2 + target.size.width / 2, dy = box.size.height / 2 + target.size.height / 2;
-    const kw::Vec2 p{over.x + row.fx * dx + (row.fx > 0 ? row.beyond : row.fx < 0 ? -row.beyond : 0),
-                     over.y + row.fy * dy + (row.fy > 0 ? row.beyond : row.fy < 0 ? -row.beyond : 0)};
+    const kw::Vec2 p{over.x + row.fx * dx +
+                         (row.fx > 0   ? row.beyond
+                          : row.fx < 0 ? -row.beyond
+                                       : 0),
+                     over.y + row.fy * dy +
+                         (row.fy > 0   ? row.beyond
+                          : row.fy < 0 ? -row.beyond
+                                       : 0)};
     const bool fit = row.over == k ? row.beyond == 0 : reachesOwnTarget(*game, k, p);
     // Missing pictures (placeholders) crowd the shadows so that every one lies within reach.
     if (row.over != k && fit) continue;
@@ -324,8 +328,7 @@ TEST_F(JigsawTest, AReleaseFitsWhenThePieceReachesTheMiddleOfItsOwnShadow) {
     std::vector<std::string> sounds = {"stop"};
     if (row.soundOn == 1) sounds.push_back(fit ? kFit : kMisfit);
     EXPECT_EQ(audio(list), sounds);
-    EXPECT_EQ(labels(list),
-              std::vector<std::string>{fit ? "placed piece CORRECTLY" : "placed piece INCORRECTLY"});
+    EXPECT_EQ(labels(list), std::vector<std::string>{fit ? "placed piece CORRECTLY" : "placed piece INCORRECTLY"});
     EXPECT_EQ(game->isPlaced(k), fit);
     EXPECT_EQ(game->isPickedUp(k), fit) << "a fit keeps the picked-up flag";
     EXPECT_EQ(piece->localZOrder(), 10);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "harness/category_controller.h"
 #include "games/match_the_pairs_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/category_controller.h"
 #include "kw/event_listeners.h"
 #include "kw/sdl/offscreen_frame.h"
 #include "play/category_scene.h"
@@ -91,9 +91,7 @@ class MatchThePairsTest : public kwtest::GameTest {
     return c->matchLayer.lock();
   }
 
-  CategoryScene* controller() {
-    return kwharness::categoryController(engine());
-  }
+  CategoryScene* controller() { return kwharness::categoryController(engine()); }
 
   // A point on card k that the tap rule resolves to card k: inside its box and outside every
   // lower-numbered card still face down. Missing pictures make cards overlap, so the point is
@@ -367,8 +365,8 @@ TEST_F(MatchThePairsTest, AWrongPairShakesAndTurnsBackWithinOneSecond) {
   const double compare = timeOfLine(list, "incorrect answer");
   EXPECT_NEAR(compare, second + 0.5, kSlack);
   EXPECT_EQ(effects(list), (std::vector<std::string>{"audio/wrong/wrong_3.mp3"}));
-  EXPECT_EQ(logLines(list), (std::vector<std::string>{std::to_string(game->object(2)),
-                                                      std::to_string(game->object(3)), "incorrect answer"}));
+  EXPECT_EQ(logLines(list), (std::vector<std::string>{std::to_string(game->object(2)), std::to_string(game->object(3)),
+                                                      "incorrect answer"}));
   EXPECT_EQ(labels(list), std::vector<std::string>{"pair NOT MATCHED"});
   EXPECT_EQ(game->face(4)->pictureName(), kFaceWrong);
   EXPECT_EQ(game->face(6)->pictureName(), kFaceWrong);
@@ -524,7 +522,8 @@ int differingPixels(const kw::Image& a, const kw::Image& b) {
   int n = 0;
   for (std::size_t i = 0; i + 3 < std::min(a.rgba.size(), b.rgba.size()); i += 4) {
     bool differs = false;
-    for (std::size_t c = 0; c < 3; ++c) differs = differs || std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])) > 3;
+    for (std::size_t c = 0; c < 3; ++c)
+      differs = differs || std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])) > 3;
     n += differs;
   }
   return n;

@@ -20,8 +20,10 @@ fs::path linkAllBut(const fs::path& pack, const std::string& gone) {
   const fs::path root = pattern;
   for (const auto& entry : fs::recursive_directory_iterator(pack)) {
     const fs::path relative = fs::relative(entry.path(), pack);
-    if (entry.is_directory()) fs::create_directories(root / "2x" / relative);
-    else if (relative.generic_string() != gone) fs::create_symlink(entry.path(), root / "2x" / relative);
+    if (entry.is_directory())
+      fs::create_directories(root / "2x" / relative);
+    else if (relative.generic_string() != gone)
+      fs::create_symlink(entry.path(), root / "2x" / relative);
   }
   return root;
 }
@@ -39,8 +41,10 @@ class MissingBackgroundTest : public kwtest::GameTest {
     setenv("KINDERWINK_RESOURCES", linked.c_str(), 1);
   }
   static void TearDownTestSuite() {
-    if (savedResources.empty()) unsetenv("KINDERWINK_RESOURCES");
-    else setenv("KINDERWINK_RESOURCES", savedResources.c_str(), 1);
+    if (savedResources.empty())
+      unsetenv("KINDERWINK_RESOURCES");
+    else
+      setenv("KINDERWINK_RESOURCES", savedResources.c_str(), 1);
     std::error_code ignored;
     if (!linked.empty()) fs::remove_all(linked, ignored);
   }

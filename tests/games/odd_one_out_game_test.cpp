@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "harness/category_controller.h"
 #include "games/odd_one_out_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/category_controller.h"
 #include "play/category_scene.h"
 
 namespace {
@@ -78,14 +78,14 @@ class OddOneOutGameTest : public kwtest::GameTest {
 };
 
 const char* const kTitles[16] = {
-    "WHICH  WILD  ANIMAL  IS  DIFFERENT?", "WHICH  FARM  ANIMAL  IS  DIFFERENT?",
+    "WHICH  WILD  ANIMAL  IS  DIFFERENT?",  "WHICH  FARM  ANIMAL  IS  DIFFERENT?",
     "WHICH  SEA  CREATURE  IS  DIFFERENT?", "WHICH  BIRD  IS  DIFFERENT?",
-    "WHICH  FRUIT  IS  DIFFERENT?",        "WHICH  VEGETABLE  IS  DIFFERENT?",
-    "WHICH  TRANSPORT  IS  DIFFERENT?",    "WHICH  SHAPE  IS  DIFFERENT?",
-    "WHICH  PLACE  IS  DIFFERENT?",        "WHICH  SPORT  IS  DIFFERENT?",
-    "WHICH  OCCUPATION  IS  DIFFERENT?",   "WHICH  ITEM  IS  DIFFERENT?",
-    "WHICH  BODY  PART  IS  DIFFERENT?",   "WHICH  INSECT  IS  DIFFERENT?",
-    "WHICH  FLOWER  IS  DIFFERENT?",       "WHICH  ITEM  IS  DIFFERENT?",
+    "WHICH  FRUIT  IS  DIFFERENT?",         "WHICH  VEGETABLE  IS  DIFFERENT?",
+    "WHICH  TRANSPORT  IS  DIFFERENT?",     "WHICH  SHAPE  IS  DIFFERENT?",
+    "WHICH  PLACE  IS  DIFFERENT?",         "WHICH  SPORT  IS  DIFFERENT?",
+    "WHICH  OCCUPATION  IS  DIFFERENT?",    "WHICH  ITEM  IS  DIFFERENT?",
+    "WHICH  BODY  PART  IS  DIFFERENT?",    "WHICH  INSECT  IS  DIFFERENT?",
+    "WHICH  FLOWER  IS  DIFFERENT?",        "WHICH  ITEM  IS  DIFFERENT?",
 };
 
 TEST_F(OddOneOutGameTest, ThreeCardsShowTheCommonObjectAndTheRightCardTheOddOne) {
@@ -240,10 +240,9 @@ TEST_F(OddOneOutGameTest, WithoutSoundTheGamePlaysSilently) {
   runtime->advance(3);
   const auto list = events();
   EXPECT_TRUE(effects(list).empty());
-  EXPECT_EQ(outline(list),
-            (std::vector<std::string>{"log incorrect answer", "event ODD ONE OUT/button tap/tapped on WRONG ANSWER/0",
-                                      "log correct answer", "event ODD ONE OUT/button tap/tapped on RIGHT ANSWER/0",
-                                      "stop"}));
+  EXPECT_EQ(outline(list), (std::vector<std::string>{
+                               "log incorrect answer", "event ODD ONE OUT/button tap/tapped on WRONG ANSWER/0",
+                               "log correct answer", "event ODD ONE OUT/button tap/tapped on RIGHT ANSWER/0", "stop"}));
   EXPECT_EQ(game->card(2)->normalPicture(), "common/bn_card_3.png");
   EXPECT_EQ(game->card(3)->opacity(), 127);
   EXPECT_TRUE(game->blast(1)->isVisible());

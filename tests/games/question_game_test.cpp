@@ -8,9 +8,9 @@
 #include <set>
 
 #include "game_fixture.h"
-#include "harness/category_controller.h"
 #include "games/big_small_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/category_controller.h"
 #include "kw/event_listeners.h"
 #include "kw/label.h"
 #include "play/category_scene.h"
@@ -18,9 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using kinderwink::AppShell;
 using kinderwink::QuestionGameScene;
+using nlohmann::json;
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kSlack = 2 * kFrame;
@@ -60,12 +60,15 @@ std::string sheet(const std::string& prefix, int first, int last, int w, int h) 
   for (int i = first; i <= last; ++i)
     frames += "<key>" + prefix + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{0,0}," + size +
               "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key>"
-              "<string>" + size + "</string></dict>";
+              "<string>" +
+              size + "</string></dict>";
   return plist("<dict><key>frames</key><dict>" + frames +
                "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict>");
 }
 
-std::string nameOf(int category, int object) { return "C" + std::to_string(category) + " OBJECT " + std::to_string(object); }
+std::string nameOf(int category, int object) {
+  return "C" + std::to_string(category) + " OBJECT " + std::to_string(object);
+}
 
 // The names list: for each category its names, or a value that is not a list of names.
 std::string namesPlist(const std::map<int, std::vector<std::string>>& lists) {
@@ -118,12 +121,15 @@ class QuestionGameTest : public kwtest::GameTest {
     writeFile(pack / "common/6_remy2.plist", sheet("6_remy_", 5, 8, 220, 280));
     writeFile(pack / "common/pepper.plist", sheet("pepper_", 1, 15, 180, 260));
     for (const char* blast : {"02", "03", "04"})
-      writeFile(pack / ("common/blast_" + std::string(blast) + ".plist"), sheet(blast + std::string("_"), 1, 24, 150, 150));
+      writeFile(pack / ("common/blast_" + std::string(blast) + ".plist"),
+                sheet(blast + std::string("_"), 1, 24, 150, 150));
     setenv("KINDERWINK_RESOURCES", root_.c_str(), 1);
   }
   static void TearDownTestSuite() {
-    if (previousRoot_) setenv("KINDERWINK_RESOURCES", previousRoot_->c_str(), 1);
-    else unsetenv("KINDERWINK_RESOURCES");
+    if (previousRoot_)
+      setenv("KINDERWINK_RESOURCES", previousRoot_->c_str(), 1);
+    else
+      unsetenv("KINDERWINK_RESOURCES");
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -171,8 +177,8 @@ class QuestionGameTest : public kwtest::GameTest {
   }
   static std::vector<json> analytics(const std::vector<json>& list) { return untimed(list, "analytics"); }
   static json tapEvent(const char* label) {
-    return {{"kind", "analytics"}, {"what", "event"}, {"category", "QUESTION GAME"}, {"action", "button tap"},
-            {"label", label}, {"value", 0}};
+    return {{"kind", "analytics"},    {"what", "event"}, {"category", "QUESTION GAME"},
+            {"action", "button tap"}, {"label", label},  {"value", 0}};
   }
   // The option at `position` (1 top, 2 middle, 3 bottom), which must be there.
   kw::Button& option(int position) {
@@ -215,18 +221,27 @@ TEST_F(QuestionGameTest, AsksEachCategorysQuestionAndSpeaksItHalfASecondIn) {
     return Case{c, 4, q, {{0.5, "audio/categories/category_" + s + "/category_" + s + "_0.mp3"}}};
   };
   auto colour = [](int object, const char* q, const char* file) {
-    return Case{16, object, q,
+    return Case{16,
+                object,
+                q,
                 {{0.5, std::string("audio/categories/category_16/") + file},
                  {2.5, "audio/categories/category_16/object_16_" + std::to_string(object) + ".mp3"}}};
   };
   const std::vector<Case> cases{
-      plain(1, "WHAT  WILD  ANIMAL  IS  THIS?"),  plain(2, "WHAT  FARM  ANIMAL  IS  THIS?"),
-      plain(3, "WHAT  SEA  CREATURE  IS  THIS?"), plain(4, "WHAT  BIRD  IS  THIS?"),
-      plain(5, "WHAT  FRUIT  IS  THIS?"),         plain(6, "WHAT  VEGETABLE  IS  THIS?"),
-      plain(7, "WHAT  TRANSPORT  IS  THIS?"),     plain(8, "WHAT  SHAPE  IS  THIS?"),
-      plain(9, "WHAT  PLACE  IS  THIS?"),         plain(10, "WHAT  SPORT  IS  THIS?"),
-      plain(11, "WHAT  OCCUPATION  IS  THIS?"),   plain(12, "WHAT  CLOTHING  IS  THIS?"),
-      plain(13, "WHAT  BODY  PART  IS  THIS?"),   plain(14, "WHAT  INSECT  IS  THIS?"),
+      plain(1, "WHAT  WILD  ANIMAL  IS  THIS?"),
+      plain(2, "WHAT  FARM  ANIMAL  IS  THIS?"),
+      plain(3, "WHAT  SEA  CREATURE  IS  THIS?"),
+      plain(4, "WHAT  BIRD  IS  THIS?"),
+      plain(5, "WHAT  FRUIT  IS  THIS?"),
+      plain(6, "WHAT  VEGETABLE  IS  THIS?"),
+      plain(7, "WHAT  TRANSPORT  IS  THIS?"),
+      plain(8, "WHAT  SHAPE  IS  THIS?"),
+      plain(9, "WHAT  PLACE  IS  THIS?"),
+      plain(10, "WHAT  SPORT  IS  THIS?"),
+      plain(11, "WHAT  OCCUPATION  IS  THIS?"),
+      plain(12, "WHAT  CLOTHING  IS  THIS?"),
+      plain(13, "WHAT  BODY  PART  IS  THIS?"),
+      plain(14, "WHAT  INSECT  IS  THIS?"),
       plain(15, "WHAT  FLOWER  IS  THIS?"),
       colour(1, "WHAT  COLOR  IS  THE  APPLE?", "category_16_00.mp3"),
       colour(2, "WHAT  COLOR  IS  THE  WHALE?", "category_16_0.mp3"),
@@ -242,8 +257,8 @@ TEST_F(QuestionGameTest, AsksEachCategorysQuestionAndSpeaksItHalfASecondIn) {
   for (const Case& k : cases) {
     auto& q = open(k.category, k.object, {0});
     SCOPED_TRACE(k.question);
-    EXPECT_EQ(analytics(created_), (std::vector<json>{{{"kind", "analytics"}, {"what", "screen"},
-                                                        {"name", "SCREEN: Question"}}}));
+    EXPECT_EQ(analytics(created_),
+              (std::vector<json>{{{"kind", "analytics"}, {"what", "screen"}, {"name", "SCREEN: Question"}}}));
     EXPECT_EQ(QuestionGameScene::currentCategory, k.category);
     EXPECT_EQ(QuestionGameScene::itemNumber, k.object);
     ASSERT_NE(q.titleLabel(), nullptr);
@@ -282,7 +297,8 @@ TEST_F(QuestionGameTest, ARepeatReplaysTheQuestionAndInColoursTheObjectsNameTooT
   // The options are being named meanwhile; the object's name follows two seconds after the tap.
   std::vector<double> named;
   for (const auto& e : events("audio"))
-    if (e.value("path", "") == "audio/categories/category_16/object_16_6.mp3") named.push_back(e["t"].get<double>() - tapped);
+    if (e.value("path", "") == "audio/categories/category_16/object_16_6.mp3")
+      named.push_back(e["t"].get<double>() - tapped);
   ASSERT_EQ(named.size(), 1u);
   EXPECT_NEAR(named[0], 2.0, kSlack);
   runtime->advance(tapped + 4.0 - kFrame - runtime->time());
@@ -294,8 +310,8 @@ TEST_F(QuestionGameTest, ARepeatReplaysTheQuestionAndInColoursTheObjectsNameTooT
 // --- the options ---------------------------------------------------------------------------
 
 TEST_F(QuestionGameTest, OptionsFadeInOneByOneAfterTheCategorysPauseAndTakeTapsHalfASecondAfterTheLast) {
-  for (auto [category, pause] : {std::pair{1, 4.0}, std::pair{13, 4.0}, std::pair{4, 3.5}, std::pair{15, 3.5},
-                                 std::pair{16, 4.5}}) {
+  for (auto [category, pause] :
+       {std::pair{1, 4.0}, std::pair{13, 4.0}, std::pair{4, 3.5}, std::pair{15, 3.5}, std::pair{16, 4.5}}) {
     SCOPED_TRACE(category);
     // Object 2; wrong indices 5 and 7; dealt in order.
     auto& q = open(category, 2, {0, 5, 7, 0, 0, 0});
@@ -372,7 +388,8 @@ TEST_F(QuestionGameTest, DealsTheRightNameAndTwoDifferentWrongOnesInTheDrawnOrde
     // missing test pictures and sounds left aside).
     std::vector<std::string> logged;
     for (const auto& line : lines(events()))
-      if (line.rfind("C" + std::to_string(k.category) + " ", 0) == 0 || line.find_first_not_of("-0123456789") == std::string::npos)
+      if (line.rfind("C" + std::to_string(k.category) + " ", 0) == 0 ||
+          line.find_first_not_of("-0123456789") == std::string::npos)
         logged.push_back(line);
     const int count = k.category == 16 ? 10 : 20;
     std::vector<std::string> expected;
@@ -403,8 +420,8 @@ TEST_F(QuestionGameTest, DealsTheRightNameAndTwoDifferentWrongOnesInTheDrawnOrde
       EXPECT_EQ(border.pictureName(), "common/bn_categories_border.png");
       EXPECT_EQ(border.position(), (kw::Vec2{150, 40}));
       // Colours are named in their own colour; elsewhere each place has its frame colour.
-      const kw::Color3B colour = k.category == 16 ? app->borderColor16(tag)
-                                                  : app->borderColor(k.frames[std::size_t(p - 1)]);
+      const kw::Color3B colour =
+          k.category == 16 ? app->borderColor16(tag) : app->borderColor(k.frames[std::size_t(p - 1)]);
       EXPECT_EQ(border.color(), colour);
       EXPECT_EQ(label.color(), colour);
     }
@@ -454,14 +471,15 @@ TEST_F(QuestionGameTest, AWrongOptionFadesAwayWithANewWrongVoiceEachTimeAndStays
     runtime->tap(place);
     const auto seen = events();
     EXPECT_EQ(analytics(seen), std::vector<json>{tapEvent("tapped on WRONG option")});
-    EXPECT_EQ(untimed(seen, "audio"), (std::vector<json>{{{"kind", "audio"}, {"op", "stopAllEffects"}},
-                                                          {{"kind", "audio"},
-                                                           {"op", "effect"},
-                                                           {"path", "audio/wrong/wrong_" + std::to_string(voice) + ".mp3"},
-                                                           {"loop", false},
-                                                           {"pitch", 1.0},
-                                                           {"pan", 0.0},
-                                                           {"gain", 1.0}}}));
+    EXPECT_EQ(untimed(seen, "audio"),
+              (std::vector<json>{{{"kind", "audio"}, {"op", "stopAllEffects"}},
+                                 {{"kind", "audio"},
+                                  {"op", "effect"},
+                                  {"path", "audio/wrong/wrong_" + std::to_string(voice) + ".mp3"},
+                                  {"loop", false},
+                                  {"pitch", 1.0},
+                                  {"pan", 0.0},
+                                  {"gain", 1.0}}}));
     runtime->advance(0.25);
     EXPECT_GT(wrong.opacity(), 0);
     runtime->advance(0.25 + kSlack);
@@ -765,15 +783,53 @@ TEST_F(QuestionGameTest, AShortOrMissingNamesListStillGivesAPlayableQuestionAndS
     std::string line;
   };
   const Case cases[] = {
-      {"five names: the wrong ones are drawn among them", 7, [&](int c) { writeNames({{c, five}}); }, 2,
-       {1, 6, 4, 4, 0, 0, 0, 0}, {"B", "E", "A"}, {1, 4, 0}, "category.plist has 5 names for category 7, 20 expected"},
-      {"five names, the right one beyond them", 8, [&](int c) { writeNames({{c, five}}); }, 12, {3, 3, 2, 0, 0, 0},
-       {"?", "D", "C"}, {11, 3, 2}, "category.plist has 5 names for category 8, 20 expected"},
-      {"two names: placeholders stand in", 10, [](int c) { writeNames({{c, {"A", "B"}}}); }, 1, {0, 15, 1, 0, 0, 0},
-       {"A", "?", "B"}, {0, 15, 1}, "category.plist has 2 names for category 10, 20 expected"},
-      {"no entry for the category", 11, [&](int) { writeNames({{6, five}}); }, 3, {2, 8, 9, 0, 0, 0},
-       {"?", "?", "?"}, {2, 8, 9}, "category.plist has no names for category 11"},
-      {"no list at all", 12, [](int) { removeNames(); }, 3, {2, 8, 9, 0, 0, 0}, {"?", "?", "?"}, {2, 8, 9},
+      {"five names: the wrong ones are drawn among them",
+       7,
+       [&](int c) {
+         writeNames({{c, five}});
+       },
+       2,
+       {1, 6, 4, 4, 0, 0, 0, 0},
+       {"B", "E", "A"},
+       {1, 4, 0},
+       "category.plist has 5 names for category 7, 20 expected"},
+      {"five names, the right one beyond them",
+       8,
+       [&](int c) {
+         writeNames({{c, five}});
+       },
+       12,
+       {3, 3, 2, 0, 0, 0},
+       {"?", "D", "C"},
+       {11, 3, 2},
+       "category.plist has 5 names for category 8, 20 expected"},
+      {"two names: placeholders stand in",
+       10,
+       [](int c) {
+         writeNames({{c, {"A", "B"}}});
+       },
+       1,
+       {0, 15, 1, 0, 0, 0},
+       {"A", "?", "B"},
+       {0, 15, 1},
+       "category.plist has 2 names for category 10, 20 expected"},
+      {"no entry for the category",
+       11,
+       [&](int) {
+         writeNames({{6, five}});
+       },
+       3,
+       {2, 8, 9, 0, 0, 0},
+       {"?", "?", "?"},
+       {2, 8, 9},
+       "category.plist has no names for category 11"},
+      {"no list at all",
+       12,
+       [](int) { removeNames(); },
+       3,
+       {2, 8, 9, 0, 0, 0},
+       {"?", "?", "?"},
+       {2, 8, 9},
        "category.plist has no names for category 12"},
   };
   for (const Case& k : cases) {

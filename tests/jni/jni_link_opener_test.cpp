@@ -94,9 +94,9 @@ TEST_F(JniLinkOpenerTest, StartsAViewIntentForTheAddress) {
 
 TEST_F(JniLinkOpenerTest, RefusesOtherSchemesAndShellCharactersWithoutCallingJava) {
   kw::android::JniLinkOpener opener(testVm(), activity, log);
-  for (const char* url : {"intent://scan/#Intent;scheme=zxing;end", "file:///sdcard/x", "javascript:alert(1)",
-                          "market://details?id=x", "https://kinderwink.example/$(id)", "https://kinderwink.example/\n",
-                          "https://kinderwink.example/`id`", ""}) {
+  for (const char* url :
+       {"intent://scan/#Intent;scheme=zxing;end", "file:///sdcard/x", "javascript:alert(1)", "market://details?id=x",
+        "https://kinderwink.example/$(id)", "https://kinderwink.example/\n", "https://kinderwink.example/`id`", ""}) {
     log.lines.clear();
     opener.open(url);
     ASSERT_EQ(log.lines.size(), 1u) << url;
@@ -124,8 +124,9 @@ TEST_F(JniLinkOpenerTest, AHostWithoutStartActivityIsLoggedAndLeavesNoException)
   opener.open("https://kinderwink.example/apps");
   EXPECT_FALSE(env->ExceptionCheck());
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_TRUE(log.lines[0].starts_with("The view intent is not available; https://kinderwink.example/apps was not "
-                                       "opened"))
+  EXPECT_TRUE(
+      log.lines[0].starts_with("The view intent is not available; https://kinderwink.example/apps was not "
+                               "opened"))
       << log.lines[0];
   env->DeleteLocalRef(plain);
   env->DeleteLocalRef(objectClass);
@@ -160,7 +161,8 @@ TEST_F(JniLinkOpenerTest, AnExceptionLeftPendingByEarlierCodeIsDroppedFirst) {
   EXPECT_FALSE(env->ExceptionCheck());
   EXPECT_EQ(takeStarted(), "android.intent.action.VIEW https://kinderwink.example/apps");
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0], "A Java exception was pending before opening a link: java.lang.IllegalStateException: left over");
+  EXPECT_EQ(log.lines[0],
+            "A Java exception was pending before opening a link: java.lang.IllegalStateException: left over");
   env->DeleteLocalRef(error);
 }
 

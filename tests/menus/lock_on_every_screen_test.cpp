@@ -23,20 +23,13 @@ struct Shape {
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
 const Shape kShapes[] = {
-    {{1280, 720}, {1080, 640}, "Wide1280x720"},
-    {{2560, 1440}, {1080, 640}, "Wide2560x1440"},
-    {{1920, 1080}, {1080, 640}, "Wide1920x1080"},
-    {{2048, 1536}, {1080, 640}, "Tablet2048x1536"},
-    {{2048, 1152}, {1024, 576}, "Wide2048x1152"},
-    {{2048, 1000}, {1024, 500}, "Short2048x1000"},
-    {{1024, 768}, {1024, 768}, "Tablet1024x768"},
-    {{1024, 800}, {1024, 800}, "Tall1024x800"},
-    {{1024, 1079}, {1024, 1079}, "Tall1024x1079"},
-    {{1024, 600}, {1024, 600}, "Short1024x600"},
-    {{768, 1024}, {768, 1024}, "Portrait768x1024"},
-    {{600, 1024}, {600, 1024}, "Portrait600x1024"},
-    {{1280, 1024}, {1024, 819.2f}, "Square1280x1024"},
-    {{960, 500}, {960, 500}, "Short960x500"},
+    {{1280, 720}, {1080, 640}, "Wide1280x720"},        {{2560, 1440}, {1080, 640}, "Wide2560x1440"},
+    {{1920, 1080}, {1080, 640}, "Wide1920x1080"},      {{2048, 1536}, {1080, 640}, "Tablet2048x1536"},
+    {{2048, 1152}, {1024, 576}, "Wide2048x1152"},      {{2048, 1000}, {1024, 500}, "Short2048x1000"},
+    {{1024, 768}, {1024, 768}, "Tablet1024x768"},      {{1024, 800}, {1024, 800}, "Tall1024x800"},
+    {{1024, 1079}, {1024, 1079}, "Tall1024x1079"},     {{1024, 600}, {1024, 600}, "Short1024x600"},
+    {{768, 1024}, {768, 1024}, "Portrait768x1024"},    {{600, 1024}, {600, 1024}, "Portrait600x1024"},
+    {{1280, 1024}, {1024, 819.2f}, "Square1280x1024"}, {{960, 500}, {960, 500}, "Short960x500"},
     {{800, 480}, {1080, 640}, "Small800x480"},
 };
 
@@ -69,8 +62,8 @@ class LockOnEveryScreen : public kwtest::GameTest, public ::testing::WithParamIn
            outer.maxX() >= inner.maxX() - slack && outer.maxY() >= inner.maxY() - slack;
   }
   static std::string describe(const kw::Rect& r) {
-    return "[" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + " .. " + std::to_string(r.maxX()) +
-           ", " + std::to_string(r.maxY()) + "]";
+    return "[" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + " .. " + std::to_string(r.maxX()) + ", " +
+           std::to_string(r.maxY()) + "]";
   }
 
   // Opens the lock with a tap on the info button (target 2) or the showcase (target 1), showing
@@ -86,10 +79,12 @@ class LockOnEveryScreen : public kwtest::GameTest, public ::testing::WithParamIn
 
   // Every part of the lock that shows or takes touches, with a name for messages.
   std::vector<std::pair<std::string, kw::MenuItemImage*>> lockParts() {
-    std::vector<std::pair<std::string, kw::MenuItemImage*>> parts = {{"panel", menu().parentLock->lockBase.get()},
-                                                                     {"close button", menu().parentLock->lockClose.get()}};
-    for (std::size_t i = 0; i < 9; ++i) parts.emplace_back("key " + std::to_string(i + 1), menu().parentLock->digitButtons[i].get());
-    for (std::size_t i = 0; i < 3; ++i) parts.emplace_back("entry box " + std::to_string(i + 1), menu().parentLock->entryBoxes[i].get());
+    std::vector<std::pair<std::string, kw::MenuItemImage*>> parts = {
+        {"panel", menu().parentLock->lockBase.get()}, {"close button", menu().parentLock->lockClose.get()}};
+    for (std::size_t i = 0; i < 9; ++i)
+      parts.emplace_back("key " + std::to_string(i + 1), menu().parentLock->digitButtons[i].get());
+    for (std::size_t i = 0; i < 3; ++i)
+      parts.emplace_back("entry box " + std::to_string(i + 1), menu().parentLock->entryBoxes[i].get());
     return parts;
   }
 };
@@ -105,7 +100,8 @@ TEST_P(LockOnEveryScreen, TheBackdropCoversTheScreenOpenAndWhileThePanelShakes) 
   EXPECT_TRUE(covers(still, screen())) << "backdrop " << describe(still) << " on " << describe(screen());
 
   // Wrong digits: the lock shakes sideways for 0.2 s before it closes.
-  for (int digit : {1, 4, 7}) runtime->tap(centreOf(*menu().parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]));
+  for (int digit : {1, 4, 7})
+    runtime->tap(centreOf(*menu().parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]));
   runtime->advance(0.2);
   for (int step = 0; step < 12 && menu().parentLock->lockMenu->isVisible(); ++step) {
     const kw::Rect moving = menu().parentLock->lockBackdrop->worldBoundingBox();
@@ -131,7 +127,8 @@ TEST_P(LockOnEveryScreen, EveryPartOfThePanelIsWhollyOnScreenAndTakesItsOwnTouch
     runtime->touch(kw::TouchPhase::Cancelled, centreOf(*button));
   }
   // The three digits, tapped, open the corner screen the info button asked for.
-  for (int digit : {4, 1, 7}) runtime->tap(centreOf(*menu().parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]));
+  for (int digit : {4, 1, 7})
+    runtime->tap(centreOf(*menu().parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]));
   runtime->advance(0.5);
   const auto scenes = events("scene");
   ASSERT_EQ(scenes.size(), 1u);
@@ -154,10 +151,21 @@ TEST_P(LockOnEveryScreen, ATapAnywhereAroundThePanelClosesTheLockAndReachesNothi
     const float W = visible().width, H = visible().height;
     const kw::Vec2 other = centreOf(target == 2 ? static_cast<kw::Node&>(*menu().showcaseButton) : *menu().infoButton);
     const kw::Vec2 own = centreOf(target == 2 ? static_cast<kw::Node&>(*menu().infoButton) : *menu().showcaseButton);
-    const kw::Vec2 points[] = {other,      own,           {1, 1},    {W - 1, 1},    {1, H - 1},    {W - 1, H - 1},
-                               {W / 2, 1}, {W / 2, H - 1}, {1, H / 2}, {W - 1, H / 2}, {W / 2, H - 5}, {W / 2, 5},
+    const kw::Vec2 points[] = {other,
+                               own,
+                               {1, 1},
+                               {W - 1, 1},
+                               {1, H - 1},
+                               {W - 1, H - 1},
+                               {W / 2, 1},
+                               {W / 2, H - 1},
+                               {1, H / 2},
+                               {W - 1, H / 2},
+                               {W / 2, H - 5},
+                               {W / 2, 5},
                                // Just past the corners, where the showcase button reaches.
-                               {-5, -5},   {-5, H + 5}};
+                               {-5, -5},
+                               {-5, H + 5}};
     for (const kw::Vec2 point : points) {
       SCOPED_TRACE("target " + std::to_string(target) + " tap at " + std::to_string(point.x) + ", " +
                    std::to_string(point.y));

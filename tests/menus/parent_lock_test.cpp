@@ -143,7 +143,8 @@ class LockUnitTest : public kwtest::GameTest {
  protected:
   void SetUp() override {
     layer = stage(kw::make<kw::Layer>());
-    lock = std::make_unique<kinderwink::ParentLock>(*layer, visible(), [this](int target) { reported.push_back(target); });
+    lock =
+        std::make_unique<kinderwink::ParentLock>(*layer, visible(), [this](int target) { reported.push_back(target); });
     events();
   }
   void enter(std::initializer_list<int> digits) {

@@ -103,8 +103,10 @@ TEST_F(SelectionTest, BackButtonAndBackKeyLeaveForTheMainMenu) {
   for (bool key : {false, true}) {
     auto& s = open();
     events();
-    if (key) runtime->key(kw::key::kBack);
-    else tapNode(*s.backButton);
+    if (key)
+      runtime->key(kw::key::kBack);
+    else
+      tapNode(*s.backButton);
     runtime->frame();
     const auto all = events();
     std::vector<json> scenes;

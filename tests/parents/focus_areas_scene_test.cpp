@@ -78,9 +78,8 @@ TEST_F(FocusAreasTest, TapOnAreaFourLeavesOnlyTheFourthHighlightAndItsBackground
   EXPECT_EQ(visibleHighlights(screen), std::vector<int>{4});
   EXPECT_EQ(screen.background->pictureName(), "0_moreSection/bgs/bg_focusArea_4.png");
   EXPECT_EQ(without(list, "log"),
-            (std::vector<nlohmann::json>{
-                analyticsEvent("FOCUS AREAS", "area selected", "HAND-EYE COORDINATION"),
-                clickEvent()}));
+            (std::vector<nlohmann::json>{analyticsEvent("FOCUS AREAS", "area selected", "HAND-EYE COORDINATION"),
+                                         clickEvent()}));
   EXPECT_EQ(runningLayer(), "FocusAreasScene") << "an area does not leave the screen";
 }
 
@@ -166,10 +165,9 @@ TEST_F(FocusAreasTest, PrivacyItemOpensThePrivacyPolicyAndStaysOnScreen) {
   runtime->advance(1.1);
   const auto list = untimed(events());
   EXPECT_EQ(without(list, "log"),
-            (std::vector<nlohmann::json>{
-                analyticsEvent("FOCUS AREAS", "button tap", "PRIVACY POLICY tapped"),
-                clickEvent(),
-                {{"kind", "link"}, {"url", app->settings().privacyPolicyUrl}}}));
+            (std::vector<nlohmann::json>{analyticsEvent("FOCUS AREAS", "button tap", "PRIVACY POLICY tapped"),
+                                         clickEvent(),
+                                         {{"kind", "link"}, {"url", app->settings().privacyPolicyUrl}}}));
   EXPECT_TRUE(cornerItemsVisible(screen));
   EXPECT_EQ(runningLayer(), "FocusAreasScene");
 }

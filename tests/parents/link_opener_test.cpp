@@ -103,7 +103,8 @@ TEST(XdgLinkOpener, StartsTheOpenerDirectlyWithTheAddressAsItsOneArgument) {
   });
   opener.open("https://kinderwink.example/apps?dev=kinderwink&lang=en");
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", "https://kinderwink.example/apps?dev=kinderwink&lang=en"}));
+  EXPECT_EQ(started[0],
+            (std::vector<std::string>{"xdg-open", "https://kinderwink.example/apps?dev=kinderwink&lang=en"}));
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -130,8 +131,9 @@ TEST(XdgLinkOpener, AnOpenerThatCannotBeStartedIsLogged) {
   kw::sdl::XdgLinkOpener opener(&log, "kinderwink-no-such-opener-program");
   opener.open("https://kinderwink.example/apps");
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_TRUE(log.lines[0].starts_with("Cannot start kinderwink-no-such-opener-program to open "
-                                       "https://kinderwink.example/apps: "))
+  EXPECT_TRUE(
+      log.lines[0].starts_with("Cannot start kinderwink-no-such-opener-program to open "
+                               "https://kinderwink.example/apps: "))
       << log.lines[0];
 }
 

@@ -80,8 +80,8 @@ class MoreAppsTest : public kwtest::ParentsTest {
   }
 
   kw::Vec2 pointOnDownload(MoreAppsScene& screen, kw::TableViewCell& cell) {
-    const auto p = pointOnlyOn(download(cell).worldBoundingBox(), cornerBoxes(screen),
-                               screen.tableView->worldBoundingBox());
+    const auto p =
+        pointOnlyOn(download(cell).worldBoundingBox(), cornerBoxes(screen), screen.tableView->worldBoundingBox());
     if (!p) throw std::runtime_error("the download button is out of reach");
     return *p;
   }
@@ -94,8 +94,8 @@ class MoreAppsTest : public kwtest::ParentsTest {
 TEST_F(MoreAppsTest, OpensWithItsScreenViewAndNoEvent) {
   MoreAppsScene& screen = open<MoreAppsScene>();
   const auto analytics = untimed(only(events(), "analytics"));
-  EXPECT_EQ(analytics, (std::vector<nlohmann::json>{
-                           {{"kind", "analytics"}, {"what", "screen"}, {"name", "SCREEN: More Apps"}}}));
+  EXPECT_EQ(analytics,
+            (std::vector<nlohmann::json>{{{"kind", "analytics"}, {"what", "screen"}, {"name", "SCREEN: More Apps"}}}));
   const kw::Size v = visible();
   EXPECT_EQ(screen.background->pictureName(), "0_moreSection/bgs/bg_moreApps.png");
   EXPECT_EQ(screen.background->position(), (kw::Vec2{v.width / 2, v.height / 2}));
@@ -185,10 +185,9 @@ TEST_F(MoreAppsTest, EveryDownloadButtonOpensTheSamePageOnlyTheLabelDiffers) {
     runtime->tap(pointOnDownload(screen, cell));
     const auto list = untimed(events());
     const auto& entry = settings.moreApps[static_cast<std::size_t>(idx)];
-    EXPECT_EQ(list, (std::vector<nlohmann::json>{
-                        {{"kind", "link"}, {"url", settings.storesPageUrl}},
-                        {{"kind", "log"}, {"line", entry.title}},
-                        analyticsEvent("MORE APPS", "store button tap", entry.label)}))
+    EXPECT_EQ(list, (std::vector<nlohmann::json>{{{"kind", "link"}, {"url", settings.storesPageUrl}},
+                                                 {{"kind", "log"}, {"line", entry.title}},
+                                                 analyticsEvent("MORE APPS", "store button tap", entry.label)}))
         << "row " << idx + 1;
     labels.insert(entry.label);
     EXPECT_EQ(runningLayer(), "MoreAppsScene");
@@ -285,9 +284,7 @@ TEST_F(MoreAppsTest, PrivacyAndInfoItemsSendNoEvent) {
   tapNode(*screen.privacyItem);
   runtime->advance(0.5);
   EXPECT_EQ(without(untimed(events()), "log"),
-            (std::vector<nlohmann::json>{
-                clickEvent(),
-                {{"kind", "link"}, {"url", app->settings().privacyPolicyUrl}}}));
+            (std::vector<nlohmann::json>{clickEvent(), {{"kind", "link"}, {"url", app->settings().privacyPolicyUrl}}}));
   EXPECT_TRUE(cornerItemsVisible(screen));
   EXPECT_EQ(runningLayer(), "MoreAppsScene");
 
@@ -299,8 +296,9 @@ TEST_F(MoreAppsTest, PrivacyAndInfoItemsSendNoEvent) {
   EXPECT_EQ(effects(list).front(), "audio/button.mp3");
   EXPECT_EQ(sceneChanges(list), std::vector<nlohmann::json>{fadeTo("FocusAreasScene", 153, 102, 255)});
   // The only analytics are the focus areas screen's own view.
-  EXPECT_EQ(only(list, "analytics"), (std::vector<nlohmann::json>{
-                                         {{"kind", "analytics"}, {"what", "screen"}, {"name", "SCREEN: Focus Areas"}}}));
+  EXPECT_EQ(
+      only(list, "analytics"),
+      (std::vector<nlohmann::json>{{{"kind", "analytics"}, {"what", "screen"}, {"name", "SCREEN: Focus Areas"}}}));
   EXPECT_EQ(runningLayer(), "FocusAreasScene");
 }
 

@@ -59,16 +59,18 @@ class ParentsDriverTest : public ::testing::Test {
     return out;
   }
   static json fade(const std::string& layer, int r, int g, int b) {
-    return {{"kind", "scene"}, {"op", "replace"}, {"layer", layer}, {"transition", "fade"},
-            {"duration", 1.0},  {"color", {r, g, b}}};
+    return {{"kind", "scene"},      {"op", "replace"}, {"layer", layer},
+            {"transition", "fade"}, {"duration", 1.0}, {"color", {r, g, b}}};
   }
   static json event(const std::string& category, const std::string& action, const std::string& label) {
-    return {{"kind", "analytics"}, {"what", "event"}, {"category", category}, {"action", action},
-            {"label", label},      {"value", 0}};
+    return {{"kind", "analytics"}, {"what", "event"}, {"category", category},
+            {"action", action},    {"label", label},  {"value", 0}};
   }
   static json link(const std::string& url) { return {{"kind", "link"}, {"url", url}}; }
   static json logLine(const std::string& line) { return {{"kind", "log"}, {"line", line}}; }
-  static json screenView(const std::string& name) { return {{"kind", "analytics"}, {"what", "screen"}, {"name", name}}; }
+  static json screenView(const std::string& name) {
+    return {{"kind", "analytics"}, {"what", "screen"}, {"name", name}};
+  }
 
   // Opens the lock with the main menu button showing `texture` and taps the digits it spells.
   void solveLockFrom(const std::string& texture) {
@@ -216,7 +218,8 @@ TEST_F(ParentsDriverTest, SoundSwitchesSilenceAtOnceAreStoredAndHoldAtTheNextLau
 
   tapTexture("0_moreSection/buttons/bn_voice_1.png");
   list = events();
-  EXPECT_EQ(ofKind(list, "analytics"), std::vector<json>{event("FOCUS AREAS", "sound switch", "VOICE AND EFFECTS OFF")});
+  EXPECT_EQ(ofKind(list, "analytics"),
+            std::vector<json>{event("FOCUS AREAS", "sound switch", "VOICE AND EFFECTS OFF")});
   EXPECT_EQ(send({{"cmd", "store"}})["values"]["soundSwitch-VoiceAndEffects"], 0);
 
   // Back on the main menu and on to the strip: no tune, and no effect where soundOn rules.
@@ -274,8 +277,8 @@ TEST_F(ParentsDriverTest, EachSoundSwitchSilencesOnlyItsOwnSoundsOnTheStripAndIn
     const char* switchedOff;
     bool musicOn;
   };
-  for (const Case c : {Case{"0_moreSection/buttons/bn_voice_1.png", true},
-                       Case{"0_moreSection/buttons/bn_music_1.png", false}}) {
+  for (const Case c :
+       {Case{"0_moreSection/buttons/bn_voice_1.png", true}, Case{"0_moreSection/buttons/bn_music_1.png", false}}) {
     SCOPED_TRACE(c.musicOn ? "voices off, music on" : "music off, voices on");
     const std::string data = storeFolder();
     relaunch({"--data-dir", data});
@@ -308,9 +311,9 @@ TEST_F(ParentsDriverTest, EachSoundSwitchSilencesOnlyItsOwnSoundsOnTheStripAndIn
     const std::vector<std::string> inTheGame = effectsIn(list);
     effects.insert(effects.end(), inTheGame.begin(), inTheGame.end());
     if (!c.musicOn) {
-      EXPECT_TRUE(std::any_of(inTheGame.begin(), inTheGame.end(),
-                              [](const std::string& path) { return path.starts_with("audio/miniGames/"); }))
-          << "the game's spoken instruction";
+      EXPECT_TRUE(std::any_of(inTheGame.begin(), inTheGame.end(), [](const std::string& path) {
+        return path.starts_with("audio/miniGames/");
+      })) << "the game's spoken instruction";
     }
 
     send({{"cmd", "key"}, {"code", 6}});

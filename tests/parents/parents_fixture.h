@@ -77,14 +77,14 @@ class ParentsTest : public GameTest {
 
   static nlohmann::json analyticsEvent(const std::string& category, const std::string& action,
                                        const std::string& label) {
-    return {{"kind", "analytics"}, {"what", "event"}, {"category", category}, {"action", action},
-            {"label", label},      {"value", 0}};
+    return {{"kind", "analytics"}, {"what", "event"}, {"category", category},
+            {"action", action},    {"label", label},  {"value", 0}};
   }
 
   // The parents' corner's button sound: once, pitch 1, pan 0, gain 1.
   static nlohmann::json clickEvent() {
-    return {{"kind", "audio"}, {"op", "effect"}, {"path", "audio/button.mp3"}, {"loop", false},
-            {"pitch", 1.0},    {"pan", 0.0},     {"gain", 1.0}};
+    return {{"kind", "audio"}, {"op", "effect"}, {"path", "audio/button.mp3"}, {"loop", false}, {"pitch", 1.0},
+            {"pan", 0.0},      {"gain", 1.0}};
   }
 
   // The scene change events among `list`.
@@ -93,8 +93,8 @@ class ParentsTest : public GameTest {
   }
 
   static nlohmann::json fadeTo(const std::string& layer, int r, int g, int b) {
-    return {{"kind", "scene"}, {"op", "replace"}, {"layer", layer}, {"transition", "fade"},
-            {"duration", 1.0},  {"color", {r, g, b}}};
+    return {{"kind", "scene"},      {"op", "replace"}, {"layer", layer},
+            {"transition", "fade"}, {"duration", 1.0}, {"color", {r, g, b}}};
   }
 
   int rateCounter() { return engine().store().getIntegerForKey("rateCounter"); }

@@ -16,7 +16,8 @@ class ParentsNavigationTest : public kwtest::ParentsTest {
   // Taps the three digits the lock asks for and waits for the fade into the parents' corner.
   void solveLock(MainMenuScene& menu) {
     ASSERT_TRUE(menu.parentLock->lockMenu->isVisible());
-    for (int digit : menu.parentLock->lockDigits) tapNode(*menu.parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]);
+    for (int digit : menu.parentLock->lockDigits)
+      tapNode(*menu.parentLock->digitButtons[static_cast<std::size_t>(digit - 1)]);
     runtime->advance(0.3);
   }
 };

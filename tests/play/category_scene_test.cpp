@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
-#include "harness/category_controller.h"
 #include "games/big_small_game_scene.h"
 #include "games/jigsaw_game_scene.h"
 #include "games/match_the_pairs_game_scene.h"
 #include "games/odd_one_out_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/category_controller.h"
 #include "play/category_scene.h"
 
 namespace {
 
-using nlohmann::json;
 using kinderwink::CategoryScene;
+using nlohmann::json;
 
 class CategorySceneTest : public kwtest::GameTest {
  protected:
@@ -26,9 +26,7 @@ class CategorySceneTest : public kwtest::GameTest {
     events();
     return controller();
   }
-  CategoryScene& controller() {
-    return *kwharness::categoryController(engine());
-  }
+  CategoryScene& controller() { return *kwharness::categoryController(engine()); }
   // The game layers on the controller, by class name.
   std::vector<std::string> layers() {
     std::vector<std::string> out;
@@ -175,9 +173,9 @@ TEST_F(CategorySceneTest, OneBackPressInAnyGameLeavesThePlaythroughOnce) {
     bool thenQuestion;
     const char* layer;
   };
-  for (Case g : {Case{0, false, "JigsawGameScene"}, Case{2, false, "BigSmallGameScene"},
-                 Case{4, false, "OddOneOutGameScene"}, Case{6, false, "MatchThePairsGameScene"},
-                 Case{2, true, "QuestionGameScene"}}) {
+  for (Case g :
+       {Case{0, false, "JigsawGameScene"}, Case{2, false, "BigSmallGameScene"}, Case{4, false, "OddOneOutGameScene"},
+        Case{6, false, "MatchThePairsGameScene"}, Case{2, true, "QuestionGameScene"}}) {
     SCOPED_TRACE(g.layer);
     auto& c = open(6, g.first);
     if (g.thenQuestion) c.fn_deleteBigSmallGame();
@@ -199,8 +197,8 @@ TEST_F(CategorySceneTest, OneBackPressInAnyGameLeavesThePlaythroughOnce) {
     EXPECT_EQ(press.scenes[0]["color"], json({203, 117, 247}));
     // Both heard the key: each writes its line and clicks; the leaving sound comes once.
     EXPECT_EQ(press.keyLines, 2);
-    EXPECT_EQ(press.effects, (std::vector<std::string>{"audio/button.mp3", "audio/button.mp3",
-                                                       "audio/others/sound_button.mp3"}));
+    EXPECT_EQ(press.effects,
+              (std::vector<std::string>{"audio/button.mp3", "audio/button.mp3", "audio/others/sound_button.mp3"}));
   }
 }
 
@@ -228,7 +226,8 @@ TEST_F(CategorySceneTest, TheBackPressAdvancesTheAbortCounterOnceBeforeTheShownS
 }
 
 TEST_F(CategorySceneTest, AfterTheEighthQuestionTheStripFadesInTheNextCategorysColour) {
-  for (auto [category, next] : {std::pair{8, std::vector<int>{203, 117, 247}}, std::pair{16, std::vector<int>{0, 0, 0}}}) {
+  for (auto [category, next] :
+       {std::pair{8, std::vector<int>{203, 117, 247}}, std::pair{16, std::vector<int>{0, 0, 0}}}) {
     auto& c = open(category, 0);
     gm().minigameVector.clear();
     c.fn_removeQuestionGame();
@@ -295,8 +294,8 @@ TEST_F(CategorySceneTest, EveryWayBackToTheStripPlaysTheMenuTuneExactlyWhenMusic
         if (e["op"] == "music") tunes.push_back(e["path"]);
         if (e["op"] == "effect" && e["path"] == "audio/others/sound_button.mp3") ++leaveSounds;
       }
-      EXPECT_EQ(tunes, sw.musicOn == 1 ? std::vector<std::string>{"audio/bg/bg_mainMenu.mp3"}
-                                       : std::vector<std::string>{});
+      EXPECT_EQ(tunes,
+                sw.musicOn == 1 ? std::vector<std::string>{"audio/bg/bg_mainMenu.mp3"} : std::vector<std::string>{});
       if (way != Way::PlaythroughEnd) {
         EXPECT_EQ(leaveSounds, sw.soundOn == 1 ? 1 : 0);
       }

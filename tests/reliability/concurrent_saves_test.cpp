@@ -42,8 +42,8 @@ Writer startWriter(const fs::path& data, const fs::path& probe, unsigned seed, l
   std::ofstream(probe, std::ios::binary | std::ios::trunc) << std::string(4096, '\0');
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> args{KW_STORE_CRASH_CHILD, data.string(), probe.string(), std::to_string(seed),
-                                "--steps", std::to_string(saves)};
+  std::vector<std::string> args{KW_STORE_CRASH_CHILD, data.string(), probe.string(),
+                                std::to_string(seed), "--steps",     std::to_string(saves)};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -45,8 +45,7 @@ inline std::string crashStepName(int value) {
     case CrashStep::Rename: return done ? "after rename" : "in rename";
     case CrashStep::SyncDirectory: return done ? "after syncDirectory" : "in syncDirectory";
     case CrashStep::Remove: return done ? "after remove" : "in remove";
-    case CrashStep::RemoveStaleTemporaries:
-      return done ? "after removeStaleTemporaries" : "in removeStaleTemporaries";
+    case CrashStep::RemoveStaleTemporaries: return done ? "after removeStaleTemporaries" : "in removeStaleTemporaries";
   }
   return "unknown " + std::to_string(value);
 }

@@ -26,13 +26,15 @@ int playthroughs() {
 class GrowthTest : public kwtest::GameTest {
  protected:
   Counts counts() {
-    return {kw::Node::liveCount(), engine().textures().size(), engine().textures().inUse(), engine().spriteFrames().size()};
+    return {kw::Node::liveCount(), engine().textures().size(), engine().textures().inUse(),
+            engine().spriteFrames().size()};
   }
 
   kinderwink::SelectionScreen* strip() {
     kw::Scene* scene = engine().director().runningScene();
-    return scene && !scene->children().empty() ? kw::nodeAs<kinderwink::SelectionScreen>(scene->children().front().get())
-                                               : nullptr;
+    return scene && !scene->children().empty()
+               ? kw::nodeAs<kinderwink::SelectionScreen>(scene->children().front().get())
+               : nullptr;
   }
 
   // Waits for the fade to end and the strip to scroll to the category.

@@ -22,9 +22,14 @@ TEST(LockTrialOptions, ReadsEveryOptionAndRefusesBadValuesByName) {
   EXPECT_DOUBLE_EQ(options.tapsPerSecond, 2.5);
   EXPECT_EQ(options.seed, 9u);
 
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--openings", "0"}, {"--openings", "many"}, {"--children", "-1"},
-        {"--taps-per-second", "0"}, {"--taps-per-second", "nan"}, {"--seed", "1x"}, {"--openings"}, {"--fast", "1"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--openings", "0"},
+                                              {"--openings", "many"},
+                                              {"--children", "-1"},
+                                              {"--taps-per-second", "0"},
+                                              {"--taps-per-second", "nan"},
+                                              {"--seed", "1x"},
+                                              {"--openings"},
+                                              {"--fast", "1"}}) {
     TrialOptions ignored;
     EXPECT_FALSE(kwlocktrial::parseTrialArguments(bad, ignored, error)) << bad.front();
     EXPECT_NE(error.find(bad.front()), std::string::npos) << error;

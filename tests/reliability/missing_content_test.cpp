@@ -86,8 +86,10 @@ class MissingContentTest : public kwtest::GameTest {
     setenv("KINDERWINK_RESOURCES", content->root().c_str(), 1);
   }
   static void TearDownTestSuite() {
-    if (savedResources.empty()) unsetenv("KINDERWINK_RESOURCES");
-    else setenv("KINDERWINK_RESOURCES", savedResources.c_str(), 1);
+    if (savedResources.empty())
+      unsetenv("KINDERWINK_RESOURCES");
+    else
+      setenv("KINDERWINK_RESOURCES", savedResources.c_str(), 1);
     content.reset();
   }
 
@@ -99,8 +101,8 @@ class MissingContentTest : public kwtest::GameTest {
     if (kw::Scene* scene = engine().director().runningScene()) findPlaceholders(*scene);
   }
   void findPlaceholders(const kw::Node& node) {
-    if (auto* sprite = kw::nodeAs<kw::Sprite>(const_cast<kw::Node*>(&node)); sprite && sprite->texture() &&
-                                                                              sprite->texture()->placeholder)
+    if (auto* sprite = kw::nodeAs<kw::Sprite>(const_cast<kw::Node*>(&node));
+        sprite && sprite->texture() && sprite->texture()->placeholder)
       placeholders.insert(sprite->texture()->name);
     for (const auto& child : node.children()) findPlaceholders(*child);
   }

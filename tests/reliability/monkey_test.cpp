@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/game_manager.h"
 #include "app/stored_keys.h"
@@ -43,9 +43,9 @@ TEST(MonkeyTest, AFewThousandStepsReachEveryScreenAndGetPastTheParentLock) {
   const MonkeyResult result = runMonkey(withSeed(1, 4000), quiet);
   ASSERT_FALSE(result.failure) << *result.failure;
   EXPECT_EQ(result.stepsRun, 4000);
-  for (const char* screen : {"MainMenuScene", "SelectionScreen", "CategoryScene", "FocusAreasScene", "MoreAppsScene",
-                             "SCREEN: Jigsaw", "SCREEN: Big Small", "SCREEN: Odd One Out", "SCREEN: Match The Pairs",
-                             "SCREEN: Question"})
+  for (const char* screen :
+       {"MainMenuScene", "SelectionScreen", "CategoryScene", "FocusAreasScene", "MoreAppsScene", "SCREEN: Jigsaw",
+        "SCREEN: Big Small", "SCREEN: Odd One Out", "SCREEN: Match The Pairs", "SCREEN: Question"})
     EXPECT_GT(result.coverage.timesShown(screen), 0) << screen << "\n" << result.coverage.summary();
 }
 
@@ -73,10 +73,10 @@ TEST(MonkeyTest, BadArgumentsGetAMessageThatNamesThem) {
     std::vector<std::string> args;
     const char* says;
   };
-  for (const Case& c : {Case{{"--seed", "abc"}, "--seed"}, Case{{"--events", "0"}, "--events"},
-                        Case{{"--events"}, "needs a value"}, Case{{"--replay-to", "-3"}, "--replay-to"},
-                        Case{{"--bogus"}, "unknown option '--bogus'"},
-                        Case{{"--resources", "/no/such/folder"}, "holds 2x"}}) {
+  for (const Case& c :
+       {Case{{"--seed", "abc"}, "--seed"}, Case{{"--events", "0"}, "--events"}, Case{{"--events"}, "needs a value"},
+        Case{{"--replay-to", "-3"}, "--replay-to"}, Case{{"--bogus"}, "unknown option '--bogus'"},
+        Case{{"--resources", "/no/such/folder"}, "holds 2x"}}) {
     MonkeyOptions options;
     std::string error;
     EXPECT_FALSE(parseMonkeyArguments(c.args, options, error)) << c.args.front();

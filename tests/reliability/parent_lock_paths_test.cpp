@@ -48,7 +48,8 @@ class ParentLockPaths : public kwtest::GameTest {
     script({a - 1, b - 1, c - 1});
     runtime->tap(centreOf(*menu().infoButton));
     ASSERT_TRUE(menu().parentLock->lockMenu->isVisible());
-    ASSERT_EQ(menu().parentLock->lockDigits, (std::array<int, 3>{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)}));
+    ASSERT_EQ(menu().parentLock->lockDigits,
+              (std::array<int, 3>{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)}));
   }
 
   // Scene changes to a parents' corner screen since the last call (after time for any check
@@ -103,11 +104,14 @@ TEST_F(ParentLockPaths, RandomBurstsOpenTheCornerOnlyWhenTheirFirstFingersSpellT
       const int fingers = 1 + static_cast<int>(random() % 4);
       std::vector<int> digits;
       for (int f = 0; f < fingers; ++f) digits.push_back(1 + static_cast<int>(random() % 9));
-      for (int f = 0; f < fingers; ++f) runtime->touch(kw::TouchPhase::Began, key(digits[static_cast<std::size_t>(f)]), f);
-      for (int f = fingers - 1; f >= 0; --f) runtime->touch(kw::TouchPhase::Ended, key(digits[static_cast<std::size_t>(f)]), f);
+      for (int f = 0; f < fingers; ++f)
+        runtime->touch(kw::TouchPhase::Began, key(digits[static_cast<std::size_t>(f)]), f);
+      for (int f = fingers - 1; f >= 0; --f)
+        runtime->touch(kw::TouchPhase::Ended, key(digits[static_cast<std::size_t>(f)]), f);
       firsts.push_back(digits.front());
     }
-    ASSERT_EQ(menu().parentLock->enteredDigits, (std::array<int, 3>{firsts[0], firsts[1], firsts[2]})) << "round " << round;
+    ASSERT_EQ(menu().parentLock->enteredDigits, (std::array<int, 3>{firsts[0], firsts[1], firsts[2]}))
+        << "round " << round;
     expected += firsts == std::vector<int>{4, 1, 7};
     const int opened = cornerOpenings();
     openings += opened;

@@ -227,16 +227,13 @@ int main(int argc, char** argv) {
   report("S " + std::to_string(store.getIntegerForKey(keys::kRateCounter)) + " " +
          std::to_string(store.getIntegerForKey(keys::kKidozCompleted)) + " " +
          std::to_string(store.getIntegerForKey(keys::kKidozAborted)));
-  store.setObserver({.onSet =
-                         [](const std::string& key, int value) {
-                           report("B " + std::to_string(keyIndex(key)) + " " + std::to_string(value));
-                         },
-                     .onFlush = [](bool saved) { report(saved ? "F 1" : "F 0"); },
-                     .onFlushAsked = [](std::uint64_t save) { report("Q " + std::to_string(save)); },
-                     .onSaved =
-                         [](bool saved, std::uint64_t save) {
-                           report(std::string(saved ? "F 1 " : "F 0 ") + std::to_string(save));
-                         }});
+  store.setObserver(
+      {.onSet = [](const std::string& key,
+                   int value) { report("B " + std::to_string(keyIndex(key)) + " " + std::to_string(value)); },
+       .onFlush = [](bool saved) { report(saved ? "F 1" : "F 0"); },
+       .onFlushAsked = [](std::uint64_t save) { report("Q " + std::to_string(save)); },
+       .onSaved = [](bool saved,
+                     std::uint64_t save) { report(std::string(saved ? "F 1 " : "F 0 ") + std::to_string(save)); }});
 
   kinderwink::AppShell app;
   if (launch) {

@@ -162,7 +162,7 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastSavedValueOrTheOneBeingSaved) {
   std::mt19937 random(seed);
   std::map<int, long> landedIn;  // probe value at the kill -> count
   long saves = 0, insideSave = 0;
-  Counters verified{};           // what the store held after the last kill
+  Counters verified{};  // what the store held after the last kill
   const auto started = std::chrono::steady_clock::now();
 
   for (long i = 0; i < kills; ++i) {
@@ -235,9 +235,9 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastSavedValueOrTheOneBeingSaved) {
   // some at each step of one.
   EXPECT_GT(insideSave, kills / 4) << summary.str();
   if (kills >= 1000) {
-    for (const auto step : {kwreliability::CrashStep::Create, kwreliability::CrashStep::Write,
-                            kwreliability::CrashStep::Sync, kwreliability::CrashStep::Close,
-                            kwreliability::CrashStep::Rename, kwreliability::CrashStep::SyncDirectory}) {
+    for (const auto step :
+         {kwreliability::CrashStep::Create, kwreliability::CrashStep::Write, kwreliability::CrashStep::Sync,
+          kwreliability::CrashStep::Close, kwreliability::CrashStep::Rename, kwreliability::CrashStep::SyncDirectory}) {
       EXPECT_GT(landedIn[static_cast<int>(step)], 0) << summary.str();
     }
   }
@@ -303,7 +303,8 @@ TEST_F(StoreCrash, SavesOnTheStoresOwnThreadLeaveTheLastSavedValuesOrOnesBeingSa
 
     const Counters now = reopen(context);
     bool allowed = now == saved;
-    for (auto it = handedOver.upper_bound(lastEnded); it != handedOver.end() && !allowed; ++it) allowed = now == it->second;
+    for (auto it = handedOver.upper_bound(lastEnded); it != handedOver.end() && !allowed; ++it)
+      allowed = now == it->second;
     ASSERT_TRUE(allowed) << context << ": the store holds " << now[0] << " " << now[1] << " " << now[2]
                          << "; the last save that ended held " << saved[0] << " " << saved[1] << " " << saved[2]
                          << " (save " << lastEnded << " of " << handedOver.size() << " handed over)";

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,9 +16,9 @@
 #include "kw/event_listeners.h"
 #include "kw/scene.h"
 #include "kw/sdl/desktop_runtime.h"
-#include "kw/sprite.h"
 #include "kw/sdl/video_driver_check.h"
 #include "kw/sdl/window_view.h"
+#include "kw/sprite.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ class ProbeApp final : public kw::Application {
  public:
   std::vector<std::string> seen;
   int backgrounds = 0, foregrounds = 0;
-  double endAfter = -1;  // seconds; < 0: only closing the window ends the run
+  double endAfter = -1;                     // seconds; < 0: only closing the window ends the run
   std::function<void(kw::Layer&)> furnish;  // puts what the test needs on the layer
-  bool backEnds = false;  // the back key ends the game, as the game's main menu does
+  bool backEnds = false;                    // the back key ends the game, as the game's main menu does
 
   bool applicationDidFinishLaunching() override {
     kw::Engine& e = kw::engine();
@@ -57,7 +57,8 @@ class ProbeApp final : public kw::Application {
     };
     keys->onKeyReleased = [this](int code) { seen.push_back("release " + std::to_string(code)); };
     e.events().addListener(keys, layer.get());
-    if (endAfter >= 0) layer->scheduleOnce([](float) { kw::engine().director().end(); }, static_cast<float>(endAfter), "end");
+    if (endAfter >= 0)
+      layer->scheduleOnce([](float) { kw::engine().director().end(); }, static_cast<float>(endAfter), "end");
     if (furnish) furnish(*layer);
     scene->addChild(layer);
     e.director().runWithScene(scene);
@@ -155,7 +156,7 @@ TEST_F(DesktopRuntimeTest, TheMouseIsTouchZeroAndFingersHaveTheirOwnIds) {
   finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
   finger(SDL_FINGERDOWN, 78, 0.25f, 0.25f, SDL_MOUSE_TOUCHID);  // what SDL makes of the mouse
   EXPECT_EQ(runtime_->run(app), 0);
-  const std::vector<std::string> expected{"began 0 (10, 180)",  "moved 0 (30, 180)", "ended 0 (30, 180)",
+  const std::vector<std::string> expected{"began 0 (10, 180)", "moved 0 (30, 180)", "ended 0 (30, 180)",
                                           "began 1 (160, 100)", "ended 1 (160, 100)"};
   EXPECT_EQ(app.seen, expected);
 }
@@ -241,8 +242,8 @@ TEST_F(DesktopRuntimeTest, OnlyFramesThatShowSomethingNewAreDrawnAndPresented) {
     const char* what;
     Motion motion;
   };
-  for (const Case& c : {Case{"still", Motion::Still}, Case{"moved once", Motion::OnceAt},
-                        Case{"moving", Motion::EveryFrame}}) {
+  for (const Case& c :
+       {Case{"still", Motion::Still}, Case{"moved once", Motion::OnceAt}, Case{"moving", Motion::EveryFrame}}) {
     SCOPED_TRACE(c.what);
     runtime_.reset();
     kw::sdl::DesktopOptions options;
@@ -259,11 +260,13 @@ TEST_F(DesktopRuntimeTest, OnlyFramesThatShowSomethingNewAreDrawnAndPresented) {
       sprite->setPosition(100, 100);
       kw::Sprite* moved = sprite.get();
       layer.addChild(sprite);
-      layer.schedule([&ticks, moved, c](float) {
-        ++ticks;
-        if (c.motion == Motion::EveryFrame || (c.motion == Motion::OnceAt && ticks == 5))
-          moved->setPosition(100 + static_cast<float>(ticks), 100);
-      }, 0, "move");
+      layer.schedule(
+          [&ticks, moved, c](float) {
+            ++ticks;
+            if (c.motion == Motion::EveryFrame || (c.motion == Motion::OnceAt && ticks == 5))
+              moved->setPosition(100 + static_cast<float>(ticks), 100);
+          },
+          0, "move");
     };
     EXPECT_EQ(runtime_->run(app), 0);
     const auto& frames = runtime_->frames();
@@ -395,14 +398,17 @@ TEST(VideoDriverCheck, StandInDriversAreRefusedUnlessNamed) {
     const char* requested;
     bool refused;
   } cases[] = {
-      {"x11", nullptr, false},          {"wayland", nullptr, false},     {"KMSDRM", nullptr, false},
-      {"offscreen", nullptr, true},     {"dummy", nullptr, true},        {"offscreen", "", true},
-      {"offscreen", "x11", true},       {"offscreen", "offscreen", false}, {"dummy", "DUMMY", false},
-      {"offscreen", "x11,offscreen", false}, {"dummy", "wayland,x11", true}, {"dummy", "dumm", true},
+      {"x11", nullptr, false},        {"wayland", nullptr, false},
+      {"KMSDRM", nullptr, false},     {"offscreen", nullptr, true},
+      {"dummy", nullptr, true},       {"offscreen", "", true},
+      {"offscreen", "x11", true},     {"offscreen", "offscreen", false},
+      {"dummy", "DUMMY", false},      {"offscreen", "x11,offscreen", false},
+      {"dummy", "wayland,x11", true}, {"dummy", "dumm", true},
   };
   for (const Case& c : cases) {
     const std::string problem = kw::sdl::standInVideoDriverProblem(c.driver, c.requested);
-    EXPECT_EQ(!problem.empty(), c.refused) << c.driver << " with SDL_VIDEODRIVER=" << (c.requested ? c.requested : "(unset)");
+    EXPECT_EQ(!problem.empty(), c.refused)
+        << c.driver << " with SDL_VIDEODRIVER=" << (c.requested ? c.requested : "(unset)");
     if (c.refused) {
       EXPECT_NE(problem.find(std::string("SDL_VIDEODRIVER=") + c.driver), std::string::npos) << problem;
     }
@@ -449,8 +455,8 @@ TEST(FittedWindowSize, EightTenthsOfTheUsableAreaAtTheGamesShape) {
   } cases[] = {
       {{1920, 1040}, {1404, 832}},  // a panel along one edge: the height decides
       {{3840, 2160}, {2916, 1728}},
-      {{1024, 1400}, {819, 485}},   // a tall screen: the width decides
-      {{300, 200}, {320, 200}},     // never below the window's minimum
+      {{1024, 1400}, {819, 485}},  // a tall screen: the width decides
+      {{300, 200}, {320, 200}},    // never below the window's minimum
   };
   for (const Case& c : cases) {
     const kw::Size got = kw::sdl::fittedWindowSize(c.usable, aspect, 0.8f);

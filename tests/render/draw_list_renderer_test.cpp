@@ -181,14 +181,14 @@ TEST_F(SpriteRenderTest, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
   green->setPosition(60, 50);
   auto blue = kw::Sprite::create("blue.png");
   blue->setPosition(70, 50);
-  l->addChild(red, 1);   // first, but the highest z: on top of both
+  l->addChild(red, 1);  // first, but the highest z: on top of both
   l->addChild(green, 0);
   l->addChild(blue, 0);  // same z as green, added later: above green
   show(l);
   render();
-  EXPECT_TRUE(sameColor(at(55, 50), kRed));    // red over green
-  EXPECT_TRUE(sameColor(at(59, 50), kRed));    // all three overlap here
-  EXPECT_TRUE(sameColor(at(65, 50), kBlue));   // blue over green
+  EXPECT_TRUE(sameColor(at(55, 50), kRed));   // red over green
+  EXPECT_TRUE(sameColor(at(59, 50), kRed));   // all three overlap here
+  EXPECT_TRUE(sameColor(at(65, 50), kBlue));  // blue over green
   EXPECT_TRUE(sameColor(at(45, 50), kRed));
   EXPECT_TRUE(sameColor(at(78, 50), kBlue));
 }

@@ -52,7 +52,8 @@ TEST(FramePresentation, AnythingAFrameDrawsChangesItsSignature) {
       {"mirrored", [](kw::DrawList& l) { l.quads[0].flippedX = true; }},
       {"stored turned", [](kw::DrawList& l) { l.quads[0].sourceRotated = true; }},
       {"in perspective", [](kw::DrawList& l) { l.quads[0].affine = false; }},
-      {"clipped", [](kw::DrawList& l) {
+      {"clipped",
+       [](kw::DrawList& l) {
          l.pushClip({{0, 0}, {50, 50}});
          l.quads[0].clip = 0;
        }},

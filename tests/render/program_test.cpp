@@ -94,7 +94,9 @@ TEST_F(ProgramTest, HelpVersionAndAboutPrintAndExitZero) {
 // printed a line of its own.
 TEST_F(ProgramTest, AnArgumentQuotedInAnErrorStaysOnItsLine) {
   // The newline and the escape go into the argument as they are, inside the shell's quotes.
-  EXPECT_EQ(shell(std::string(KW_PROGRAM) + " '--no-such-option\nForged: line\033[31m' 2> " + quoted(dir_ / "stderr.txt")), 2);
+  EXPECT_EQ(
+      shell(std::string(KW_PROGRAM) + " '--no-such-option\nForged: line\033[31m' 2> " + quoted(dir_ / "stderr.txt")),
+      2);
   const auto printed = lines(dir_ / "stderr.txt");
   ASSERT_FALSE(printed.empty());
   EXPECT_NE(printed[0].find("--no-such-option\\nForged: line\\x1B[31m"), std::string::npos) << printed[0];
@@ -107,10 +109,12 @@ TEST_F(ProgramTest, AnArgumentQuotedInAnErrorStaysOnItsLine) {
 TEST_F(ProgramTest, TheDriversScreenshotIsAPngOfTheFrameSizeShowingTheScene) {
   {
     std::ofstream commands(dir_ / "commands.txt");
-    commands << R"({"cmd":"advance","seconds":1.5})" "\n"
+    commands << R"({"cmd":"advance","seconds":1.5})"
+                "\n"
              << R"({"cmd":"screenshot","path":")" << (dir_ / "shot.png").string() << "\"}\n"
              << R"({"cmd":"screenshot","path":")" << (dir_ / "no-such-folder" / "shot.png").string() << "\"}\n"
-             << R"({"cmd":"quit"})" "\n";
+             << R"({"cmd":"quit"})"
+                "\n";
   }
   const std::string line = std::string(KW_PROGRAM) + " --driver --frame 640x360 < " + quoted(dir_ / "commands.txt") +
                            " > " + quoted(dir_ / "replies.txt") + " 2> " + quoted(dir_ / "stderr.txt");
@@ -134,10 +138,11 @@ TEST_F(ProgramTest, TheWindowOpensUnderXvfbPlaysASecondAndExitsCleanly) {
   // Under the address sanitizer, the X11 driver's D-Bus and GL libraries keep allocations for the
   // life of the process (some in driver modules unloaded before the report, which no suppression
   // can name); the game's own leaks are checked by the reliability tests without a display.
-  const std::string line = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                           std::string(KW_PROGRAM) + " --data-dir " + quoted(dir_ / "data") +
-                           " --frame 1280x720 --screenshot-after 1 --screenshot-path " + quoted(dir_ / "window.png") + " > " +
-                           quoted(dir_ / "stderr.txt") + " 2>&1";
+  const std::string line =
+      "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
+      std::string(KW_PROGRAM) + " --data-dir " + quoted(dir_ / "data") +
+      " --frame 1280x720 --screenshot-after 1 --screenshot-path " + quoted(dir_ / "window.png") + " > " +
+      quoted(dir_ / "stderr.txt") + " 2>&1";
   ASSERT_EQ(shell(line), 0) << stderrOf();
   const Picture shot = inspect(dir_ / "window.png");
   EXPECT_EQ(shot.width, 1280);

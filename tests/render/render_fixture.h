@@ -24,9 +24,9 @@ inline constexpr int kTolerance = 3;
 inline ::testing::AssertionResult sameColor(kw::Color4B actual, kw::Color4B expected, int tolerance = kTolerance) {
   auto off = [tolerance](int a, int b) { return std::abs(a - b) > tolerance; };
   if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << "), expected (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ") within " << tolerance;
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+                                         << int(expected.b) << ") within " << tolerance;
   return ::testing::AssertionSuccess();
 }
 

@@ -166,15 +166,15 @@ TEST_F(RendererShortcutsTest, APictureCoveringTheFrameHidesWhatIsUnderItAndTheCl
 
 TEST_F(RendererShortcutsTest, ScaledCopiesKeptBetweenFramesGiveThePlainCallsPixels) {
   kw::DrawList list;
-  list.add(quad(opaque_.get(), 5, 5, 150, 90));                       // opaque, inside
-  list.add(quad(soft_.get(), 20, 30, 37, 29));                        // translucent, inside
-  list.add(quad(soft_.get(), 130, 60, 45, 33));                       // past the right edge
+  list.add(quad(opaque_.get(), 5, 5, 150, 90));  // opaque, inside
+  list.add(quad(soft_.get(), 20, 30, 37, 29));   // translucent, inside
+  list.add(quad(soft_.get(), 130, 60, 45, 33));  // past the right edge
   list.pushClip({{40, 20}, {70, 50}});
   list.add(quad(soft_.get(), 50, 30, 30, 22));  // inside the clip
   list.add(quad(soft_.get(), 95, 55, 30, 22));  // cut by the clip: scaled afresh
   list.add(quad(opaque_.get(), 30, 10, 33, 27));
   list.popClip();
-  list.add(mirrored(quad(soft_.get(), 100, 8, 24, 18)));                 // mirrored at its own size
+  list.add(mirrored(quad(soft_.get(), 100, 8, 24, 18)));  // mirrored at its own size
   list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30)));  // mirrored and scaled
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
@@ -189,18 +189,18 @@ TEST_F(RendererShortcutsTest, ScaledCopiesKeptBetweenFramesGiveThePlainCallsPixe
 // times slower: SDL rounds that blending a level or two differently.
 TEST_F(RendererShortcutsTest, ModulatedCopiesAndTranslucentFillsComeOutAsSdlsOwnButForRounding) {
   kw::DrawList list;
-  list.add(quad(opaque_.get(), 5, 5, 150, 90, {255, 255, 255, 128}));  // a fading cover, scaled
-  list.add(quad(soft_.get(), 20, 30, 24, 18, {255, 255, 255, 77}));    // fading, at its own size
-  list.add(quad(soft_.get(), 130, 60, 45, 33, {255, 128, 60, 200}));   // tinted, past the right edge
-  list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30, {90, 255, 255, 180})));  // mirrored, scaled, tinted
+  list.add(quad(opaque_.get(), 5, 5, 150, 90, {255, 255, 255, 128}));            // a fading cover, scaled
+  list.add(quad(soft_.get(), 20, 30, 24, 18, {255, 255, 255, 77}));              // fading, at its own size
+  list.add(quad(soft_.get(), 130, 60, 45, 33, {255, 128, 60, 200}));             // tinted, past the right edge
+  list.add(mirrored(quad(soft_.get(), 60, 62, 44, 30, {90, 255, 255, 180})));    // mirrored, scaled, tinted
   list.add(turned(quad(soft_.get(), 70, 10, 60, 45, {255, 128, 60, 200}), -5));  // turning, tinted
   list.pushClip({{40, 20}, {70, 50}});
   list.add(quad(soft_.get(), 95, 55, 24, 18, {255, 255, 255, 150}));  // fading, cut by the clip
-  list.add(quad(soft_.get(), 60, 60, 24, 18, {200, 255, 255, 150}));   // tinted, cut by the clip
-  list.add(fill({30, 20}, {100, 70}, {40, 200, 90, 100}));  // cut by the clip too
+  list.add(quad(soft_.get(), 60, 60, 24, 18, {200, 255, 255, 150}));  // tinted, cut by the clip
+  list.add(fill({30, 20}, {100, 70}, {40, 200, 90, 100}));            // cut by the clip too
   list.popClip();
   list.add(fill({-10, -10}, {kWidth + 20.f, kHeight + 20.f}, {0, 0, 0, 77}));  // a fade through black
-  list.add(quad(soft_.get(), 150, 5, 24, 18, {255, 255, 255, 200}));  // fading, past the right edge
+  list.add(quad(soft_.get(), 150, 5, 24, 18, {255, 255, 255, 200}));           // fading, past the right edge
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   EXPECT_EQ(differences(list, frame, plain, 2), 0);
@@ -226,7 +226,7 @@ TEST_F(RendererShortcutsTest, ATurningPictureComesOutAsItsBandsBlendedOneByOne) 
   list.add(quad(opaque_.get(), 5, 5, 150, 90));
   list.add(turned(quad(soft_.get(), 20, 10, 40, 30), 6));
   list.add(turned(quad(soft_.get(), 70, 10, 60, 45, {255, 128, 60, 200}), -5));  // tinted, the other way
-  list.add(turned(quad(opaque_.get(), 140, 50, 30, 30), 4));                      // past the right edge
+  list.add(turned(quad(opaque_.get(), 140, 50, 30, 30), 4));                     // past the right edge
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   EXPECT_EQ(differences(list, frame, plain, 2), 0);
@@ -261,8 +261,8 @@ TEST_F(RendererShortcutsTest, CallsOutsideTheFrameOrItsClipAreLeftOut) {
   list.add(quad(soft_.get(), -60, 20, 40, 30));  // left of the frame
   list.add(quad(soft_.get(), 20, 20, 40, 30));
   list.pushClip({{100, 0}, {60, 100}});
-  list.add(quad(soft_.get(), 20, 60, 40, 30));   // outside the clip
-  list.add(quad(soft_.get(), 90, 60, 40, 30));   // partly inside it
+  list.add(quad(soft_.get(), 20, 60, 40, 30));  // outside the clip
+  list.add(quad(soft_.get(), 90, 60, 40, 30));  // partly inside it
   list.popClip();
   list.add(quad(opaque_.get(), 20, -80, 40, 30));  // below the frame
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);

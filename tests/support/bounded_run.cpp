@@ -13,8 +13,7 @@ extern char** environ;
 
 namespace kwtest {
 
-BoundedRun runBounded(const std::vector<std::string>& args, const std::string& input,
-                      std::chrono::seconds deadline) {
+BoundedRun runBounded(const std::vector<std::string>& args, const std::string& input, std::chrono::seconds deadline) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");

@@ -17,7 +17,6 @@ struct BoundedRun {
   double seconds = 0;
 };
 
-BoundedRun runBounded(const std::vector<std::string>& args, const std::string& input,
-                      std::chrono::seconds deadline);
+BoundedRun runBounded(const std::vector<std::string>& args, const std::string& input, std::chrono::seconds deadline);
 
 }  // namespace kwtest

@@ -105,12 +105,8 @@ int runDriverWithUnwritableReplies(const std::string& input, UnwritableReplies w
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   switch (where) {
-    case UnwritableReplies::FullDevice:
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-      break;
-    case UnwritableReplies::Closed:
-      posix_spawn_file_actions_addclose(&actions, 1);
-      break;
+    case UnwritableReplies::FullDevice: posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0); break;
+    case UnwritableReplies::Closed: posix_spawn_file_actions_addclose(&actions, 1); break;
     case UnwritableReplies::NoReader:
       if (pipe(out) != 0) throw std::runtime_error("pipe failed");
       close(out[0]);  // before the driver starts: no reply can slip into the pipe

@@ -13,9 +13,7 @@ inline void makePlainCall(SDL_Renderer* renderer, const kw::sdl::RenderCommand& 
                           SDL_Texture* texture) {
   using Kind = kw::sdl::RenderCommand::Kind;
   switch (c.kind) {
-    case Kind::Clip:
-      SDL_RenderSetClipRect(renderer, c.noClip ? nullptr : &c.rect);
-      break;
+    case Kind::Clip: SDL_RenderSetClipRect(renderer, c.noClip ? nullptr : &c.rect); break;
     case Kind::Fill:
       SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
       SDL_RenderFillRect(renderer, &c.rect);

@@ -69,7 +69,8 @@ void LockSession::tapCentreOf(const kw::Node& node) {
 void LockSession::openLock() {
   kinderwink::MainMenuScene& m = menu();
   tapCentreOf(hand_() % 2 ? *m.infoButton : *m.showcaseButton);
-  if (!m.parentLock->lockMenu->isVisible()) throw std::runtime_error("a tap on the menu's button did not open the lock");
+  if (!m.parentLock->lockMenu->isVisible())
+    throw std::runtime_error("a tap on the menu's button did not open the lock");
 }
 
 bool LockSession::lockOpen() { return menu().parentLock->lockMenu->isVisible(); }
@@ -82,7 +83,9 @@ void LockSession::wait(double seconds) {
 
 void LockSession::waitForNextTap() { wait(gap_(hand_)); }
 
-void LockSession::tapKey(int digit) { tapCentreOf(*menu().parentLock->digitButtons.at(static_cast<std::size_t>(digit - 1))); }
+void LockSession::tapKey(int digit) {
+  tapCentreOf(*menu().parentLock->digitButtons.at(static_cast<std::size_t>(digit - 1)));
+}
 
 void LockSession::tapAnywhere() {
   const kw::Size size = runtime_->engine().director().visibleSize();

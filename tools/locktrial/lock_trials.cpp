@@ -49,8 +49,10 @@ OpeningCount tapAnything(LockSession& session, long openings) {
       session.waitForNextTap();
       // The shake may have closed the lock in the meantime; the tap would land on the menu.
       if (session.cornerShown() || !session.lockOpen()) break;
-      if (session.hand()() % 2) session.tapKey(randomKey(session));
-      else session.tapAnywhere();
+      if (session.hand()() % 2)
+        session.tapKey(randomKey(session));
+      else
+        session.tapAnywhere();
     }
     count.cornerReached += settle(session);
     ++count.openings;

@@ -33,13 +33,17 @@ bool parseTrialArguments(const std::vector<std::string>& args, TrialOptions& opt
     }
     const std::string& value = args[++i];
     bool good = true;
-    if (flag == "--openings") good = readNumber(value, options.openings) && options.openings > 0;
-    else if (flag == "--children") good = readNumber(value, options.children) && options.children >= 0;
-    else if (flag == "--seed") good = readNumber(value, options.seed);
+    if (flag == "--openings")
+      good = readNumber(value, options.openings) && options.openings > 0;
+    else if (flag == "--children")
+      good = readNumber(value, options.children) && options.children >= 0;
+    else if (flag == "--seed")
+      good = readNumber(value, options.seed);
     else if (flag == "--taps-per-second")
       good = readNumber(value, options.tapsPerSecond) && std::isfinite(options.tapsPerSecond) &&
              options.tapsPerSecond > 0 && options.tapsPerSecond <= 60;
-    else if (flag == "--resources") options.resources = value;
+    else if (flag == "--resources")
+      options.resources = value;
     else {
       error = "unknown option " + flag;
       return false;

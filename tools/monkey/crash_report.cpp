@@ -1,8 +1,8 @@
 #include "crash_report.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 namespace kwmonkey {
 

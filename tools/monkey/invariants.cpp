@@ -71,9 +71,9 @@ std::string layerOf(const kw::Scene& scene) {
 }  // namespace
 
 bool isErrorLine(const std::string& line) {
-  static constexpr std::string_view kStarts[] = {"Missing ", "Broken ", "Refused ", "Cannot read", "Settings file",
-                                                 "Could not save", "Sprite sheet", "fn_miniGameObject:",
-                                                 "fn_nextMinigame:", "no mini-game of kind"};
+  static constexpr std::string_view kStarts[] = {
+      "Missing ",       "Broken ",      "Refused ",           "Cannot read",      "Settings file",
+      "Could not save", "Sprite sheet", "fn_miniGameObject:", "fn_nextMinigame:", "no mini-game of kind"};
   for (std::string_view start : kStarts)
     if (line.rfind(start, 0) == 0) return true;
   return false;
@@ -92,7 +92,8 @@ std::optional<std::string> InvariantChecker::checkScenes(GameSession& session) {
   if (!running) return "no scene is running";
   if (!running->isRunning()) return "the director's scene (" + layerOf(*running) + ") is not running";
   if (kw::Scene::runningCount() != 1)
-    return std::to_string(kw::Scene::runningCount()) + " scenes are running at once (on screen: " + layerOf(*running) + ")";
+    return std::to_string(kw::Scene::runningCount()) + " scenes are running at once (on screen: " + layerOf(*running) +
+           ")";
   return std::nullopt;
 }
 
@@ -115,7 +116,8 @@ std::optional<std::string> InvariantChecker::checkRetired(GameSession& session) 
   }
   retired_.clear();
   if (alive == 0) return std::nullopt;
-  return std::to_string(alive) + " nodes of the replaced " + retiredLayer_ + " scene are still alive (first: " + first + ")";
+  return std::to_string(alive) + " nodes of the replaced " + retiredLayer_ + " scene are still alive (first: " + first +
+         ")";
 }
 
 void InvariantChecker::remember(kw::Scene* scene) {

@@ -1,11 +1,11 @@
 #include "knowing_moves.h"
 
-#include "harness/answers.h"
 #include "games/big_small_game_scene.h"
 #include "games/card_game.h"
 #include "games/jigsaw_game_scene.h"
 #include "games/match_the_pairs_game_scene.h"
 #include "games/question_game_scene.h"
+#include "harness/answers.h"
 #include "kw/scene.h"
 #include "menus/main_menu_scene.h"
 #include "menus/selection_screen.h"
@@ -42,7 +42,8 @@ std::optional<Move> lockDigit(MainMenuScene& menu, MonkeyRandom& random) {
   if (menu.parentLock->inputCount >= 3 || menu.parentLock->inputCount < 0) return std::nullopt;
   const int digit = menu.parentLock->lockDigits[static_cast<std::size_t>(menu.parentLock->inputCount)];
   if (digit < 1 || digit > 9) return std::nullopt;
-  return tapOn(*menu.parentLock->digitButtons[static_cast<std::size_t>(digit - 1)], "lock digit " + std::to_string(digit));
+  return tapOn(*menu.parentLock->digitButtons[static_cast<std::size_t>(digit - 1)],
+               "lock digit " + std::to_string(digit));
 }
 
 std::optional<Move> stripCategory(SelectionScreen& strip, MonkeyRandom& random) {

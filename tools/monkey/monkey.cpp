@@ -52,8 +52,8 @@ void showScreen(GameSession& session, std::ostream& out) {
   kw::Director& director = session.engine().director();
   nlohmann::json tree;
   if (kw::Scene* scene = director.runningScene()) scene->describe(tree);
-  out << "screen at " << session.runtime().time() << " s (transitioning: " << director.isTransitioning()
-      << "):\n" << tree.dump(1) << "\n";
+  out << "screen at " << session.runtime().time() << " s (transitioning: " << director.isTransitioning() << "):\n"
+      << tree.dump(1) << "\n";
 }
 
 class Run {
@@ -83,8 +83,8 @@ class Run {
       session_.reset();
       if (auto failure = checker_.checkSessionGone()) throw std::runtime_error(*failure);
     }
-    session_ = std::make_unique<GameSession>(launchSeed(options_.seed, result_.launches), data_.path(), options_.resources,
-                                             images_);
+    session_ = std::make_unique<GameSession>(launchSeed(options_.seed, result_.launches), data_.path(),
+                                             options_.resources, images_);
     ++result_.launches;
     drawMood();
   }

@@ -73,12 +73,14 @@ std::string monkeyUsage() {
 }
 
 std::string replayPrefix(const MonkeyOptions& options) {
-  std::string command = "kinderwink_monkey --seed " + std::to_string(options.seed) + " --events " +
-                        std::to_string(options.events);
+  std::string command =
+      "kinderwink_monkey --seed " + std::to_string(options.seed) + " --events " + std::to_string(options.events);
   if (!options.resources.empty()) command += " --resources " + options.resources.string();
   return command + " --trace --replay-to ";
 }
 
-std::string replayCommand(const MonkeyOptions& options, long step) { return replayPrefix(options) + std::to_string(step); }
+std::string replayCommand(const MonkeyOptions& options, long step) {
+  return replayPrefix(options) + std::to_string(step);
+}
 
 }  // namespace kwmonkey

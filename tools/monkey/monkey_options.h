@@ -10,8 +10,8 @@ namespace kwmonkey {
 struct MonkeyOptions {
   std::uint64_t seed = 1;
   long events = 10000;
-  long replayTo = 0;  // > 0: stop after this step and show where the game stands
-  bool trace = false;  // every step on standard error
+  long replayTo = 0;                // > 0: stop after this step and show where the game stands
+  bool trace = false;               // every step on standard error
   std::filesystem::path resources;  // empty: the build's own content pack
 };
 

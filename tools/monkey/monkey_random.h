@@ -21,7 +21,8 @@ class MonkeyRandom {
   // A point inside `box`, away from its edges.
   kw::Vec2 inside(const kw::Rect& box) {
     const double fx = between(0.2, 0.8), fy = between(0.2, 0.8);
-    return {static_cast<float>(box.origin.x + fx * box.size.width), static_cast<float>(box.origin.y + fy * box.size.height)};
+    return {static_cast<float>(box.origin.x + fx * box.size.width),
+            static_cast<float>(box.origin.y + fy * box.size.height)};
   }
 
  private:

@@ -21,14 +21,14 @@ struct Weighted {
 };
 
 constexpr std::array<Weighted, 9> kMix = {{{Kind::Knowing, 240, 850},
-                                          {Kind::TapTarget, 300, 30},
-                                          {Kind::TapAnywhere, 80, 20},
-                                          {Kind::Drag, 120, 20},
-                                          {Kind::Fingers, 80, 20},
-                                          {Kind::Stray, 40, 5},
-                                          {Kind::Back, 30, 0},
-                                          {Kind::OtherKey, 10, 0},
-                                          {Kind::Wait, 100, 55}}};
+                                           {Kind::TapTarget, 300, 30},
+                                           {Kind::TapAnywhere, 80, 20},
+                                           {Kind::Drag, 120, 20},
+                                           {Kind::Fingers, 80, 20},
+                                           {Kind::Stray, 40, 5},
+                                           {Kind::Back, 30, 0},
+                                           {Kind::OtherKey, 10, 0},
+                                           {Kind::Wait, 100, 55}}};
 
 Kind drawKind(Mood mood, MonkeyRandom& random) {
   auto weight = [mood](const Weighted& w) { return mood == Mood::Focused ? w.focused : w.playful; };
@@ -81,9 +81,11 @@ Move fingers(const std::vector<Target>& targets, kw::Size visible, MonkeyRandom&
   const int moves = static_cast<int>(random.below(6));
   for (int m = 0; m < moves; ++m) {
     const int id = static_cast<int>(random.below(static_cast<std::size_t>(count)));
-    at[static_cast<std::size_t>(id)] = at[static_cast<std::size_t>(id)] + kw::Vec2{static_cast<float>(random.between(-60, 60)),
-                                                                                 static_cast<float>(random.between(-60, 60))};
-    move.touches.push_back({kw::TouchPhase::Moved, at[static_cast<std::size_t>(id)], id, static_cast<int>(random.below(2))});
+    at[static_cast<std::size_t>(id)] =
+        at[static_cast<std::size_t>(id)] +
+        kw::Vec2{static_cast<float>(random.between(-60, 60)), static_cast<float>(random.between(-60, 60))};
+    move.touches.push_back(
+        {kw::TouchPhase::Moved, at[static_cast<std::size_t>(id)], id, static_cast<int>(random.below(2))});
   }
   // Lifted in a shuffled order; now and then the platform cancels one.
   std::vector<int> order;
@@ -125,8 +127,7 @@ Move inputFor(Kind kind, Mood mood, kw::Scene* scene, kw::Size visible, MonkeyRa
       if (scene)
         if (auto move = knowingMove(*scene, random)) return *move;
       // Nothing to do in the game (a celebration, a hand-off): a focused child waits for it.
-      if (mood == Mood::Focused && scene && inGame(*scene))
-        return Move{"wait for the game", {}, -1, 0};
+      if (mood == Mood::Focused && scene && inGame(*scene)) return Move{"wait for the game", {}, -1, 0};
       [[fallthrough]];
     case Kind::TapTarget: {
       Move move{"tap", {}, -1, 0};

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "games/game_layer.h"
 #include "kw/button.h"
 #include "kw/menu.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
 #include "kw/table_view.h"
-#include "games/game_layer.h"
 
 namespace kwmonkey {
 

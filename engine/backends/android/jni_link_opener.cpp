@@ -82,8 +82,10 @@ void JniLinkOpener::open(const std::string& url) {
 #else
     const jint rc = vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);
 #endif
-    if (rc != JNI_OK) env = nullptr;
-    else attached.vm = vm_;
+    if (rc != JNI_OK)
+      env = nullptr;
+    else
+      attached.vm = vm_;
   } else if (state != JNI_OK) {
     env = nullptr;
   }
@@ -99,8 +101,8 @@ void JniLinkOpener::open(const std::string& url) {
   }
 
   jclass uriClass = env->FindClass("android/net/Uri");
-  jmethodID parse = uriClass ? env->GetStaticMethodID(uriClass, "parse", "(Ljava/lang/String;)Landroid/net/Uri;")
-                             : nullptr;
+  jmethodID parse =
+      uriClass ? env->GetStaticMethodID(uriClass, "parse", "(Ljava/lang/String;)Landroid/net/Uri;") : nullptr;
   jclass intentClass = parse ? env->FindClass("android/content/Intent") : nullptr;
   jmethodID makeIntent =
       intentClass ? env->GetMethodID(intentClass, "<init>", "(Ljava/lang/String;Landroid/net/Uri;)V") : nullptr;

@@ -50,8 +50,8 @@ json Driver::answer(const std::string& line) {
   if (const auto* refused = std::get_if<CommandError>(&parsed)) return error(refused->message);
   const DriverCommand& command = std::get<DriverCommand>(parsed);
   // What happened up to the end stays readable; nothing else has a game to act on.
-  if (ended() && !std::holds_alternative<command::Events>(command) && !std::holds_alternative<command::Store>(command) &&
-      !std::holds_alternative<command::Quit>(command))
+  if (ended() && !std::holds_alternative<command::Events>(command) &&
+      !std::holds_alternative<command::Store>(command) && !std::holds_alternative<command::Quit>(command))
     return error("the game has ended; only events, store and quit are answered");
   try {
     return std::visit([this](const auto& c) { return run(c); }, command);

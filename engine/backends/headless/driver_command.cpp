@@ -48,7 +48,8 @@ int integerOr(const json& c, const char* field, int fallback) {
 
 // A coordinate becomes a float; a double beyond the float range has no float to become.
 float coordinate(double v, const char* field) {
-  if (std::fabs(v) > std::numeric_limits<float>::max()) throw BadArguments{std::string("'") + field + "' is out of range"};
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    throw BadArguments{std::string("'") + field + "' is out of range"};
   return static_cast<float>(v);
 }
 
@@ -76,11 +77,16 @@ command::Touch touch(const json& c) {
   const std::string wrongPhase = "'phase' must be began, moved, ended or cancelled";
   const std::string p = text(c, "phase", wrongPhase);
   command::Touch t;
-  if (p == "began") t.phase = TouchPhase::Began;
-  else if (p == "moved") t.phase = TouchPhase::Moved;
-  else if (p == "ended") t.phase = TouchPhase::Ended;
-  else if (p == "cancelled") t.phase = TouchPhase::Cancelled;
-  else throw BadArguments{wrongPhase};
+  if (p == "began")
+    t.phase = TouchPhase::Began;
+  else if (p == "moved")
+    t.phase = TouchPhase::Moved;
+  else if (p == "ended")
+    t.phase = TouchPhase::Ended;
+  else if (p == "cancelled")
+    t.phase = TouchPhase::Cancelled;
+  else
+    throw BadArguments{wrongPhase};
   t.at = xy(c);
   t.id = integerOr(c, "id", 0);
   return t;

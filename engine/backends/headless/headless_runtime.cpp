@@ -59,8 +59,10 @@ HeadlessRuntime::HeadlessRuntime(HeadlessOptions options) : events_(std::make_sh
   b.resourceRoot = options.resourceRoot.empty() ? defaultResourceRoot() : options.resourceRoot;
   b.storeFile = dataDir_ / "settings.json";
   b.log = std::make_unique<StderrLog>(options.quietLog);
-  if (options.images) b.images = std::make_unique<SharedDecoder>(options.images);
-  else b.images = std::make_unique<sdl::SdlImageDecoder>();
+  if (options.images)
+    b.images = std::make_unique<SharedDecoder>(options.images);
+  else
+    b.images = std::make_unique<sdl::SdlImageDecoder>();
   b.fonts = std::make_unique<sdl::TtfFontService>(*b.log);
   b.audio = std::make_unique<RecordingAudio>(events_);
   b.random = makeSeededRandom(options.seed);

@@ -49,9 +49,7 @@ bool BackKeyGuard::allowEnd() {
   return false;
 }
 
-bool BackKeyGuard::holdComplete(double now) const {
-  return held_ != SDLK_UNKNOWN && now - heldSince_ >= holdSeconds_;
-}
+bool BackKeyGuard::holdComplete(double now) const { return held_ != SDLK_UNKNOWN && now - heldSince_ >= holdSeconds_; }
 
 void BackKeyGuard::giveUp() {
   if (held_ == SDLK_UNKNOWN) return;

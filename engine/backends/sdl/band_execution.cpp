@@ -22,8 +22,8 @@ std::uint64_t bandsShape(const RenderPlan& plan, std::size_t first, std::size_t 
   const auto mix = [&h](std::int64_t v) { h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
   const RenderCommand& head = plan.commands[first];
   const SDL_Rect& picture = head.stripPicture;
-  for (int v : {static_cast<int>(head.flip), picture.x, picture.y, picture.w, picture.h, box.w, box.h,
-                static_cast<int>(count)})
+  for (int v :
+       {static_cast<int>(head.flip), picture.x, picture.y, picture.w, picture.h, box.w, box.h, static_cast<int>(count)})
     mix(v);
   for (std::size_t i = first; i < first + count; ++i) {
     const RenderCommand& c = plan.commands[i];
@@ -46,8 +46,8 @@ std::uint64_t bandsShape(const RenderPlan& plan, std::size_t first, std::size_t 
 std::size_t SoftwareShortcuts::bands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible,
                                      const SDL_Rect* clip, PlanExecutor& plain) {
   const RenderCommand& head = plan.commands[first];
-  const std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(head.bands, 1)), 1,
-                                                    plan.commands.size() - first);
+  const std::size_t count =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(head.bands, 1)), 1, plan.commands.size() - first);
   SDL_Rect box = targetRect(head);
   for (std::size_t i = first + 1; i < first + count; ++i) {
     const SDL_Rect band = targetRect(plan.commands[i]);
@@ -87,8 +87,10 @@ std::size_t SoftwareShortcuts::bands(const RenderPlan& plan, std::size_t first, 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
   SDL_RenderFillRect(renderer_, &area);
   const Color4B white{255, 255, 255, 255};
-  if (mirror) applyState(source, mirror->modulation, mirror->blend, white, SDL_BLENDMODE_NONE);
-  else applyState(source, state->modulation, state->blend, white, SDL_BLENDMODE_NONE);
+  if (mirror)
+    applyState(source, mirror->modulation, mirror->blend, white, SDL_BLENDMODE_NONE);
+  else
+    applyState(source, state->modulation, state->blend, white, SDL_BLENDMODE_NONE);
   // Unfiltered: each band is scaled by little, and a filtered copy costs several times more.
   SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
   for (std::size_t i = first; i < first + count; ++i) {

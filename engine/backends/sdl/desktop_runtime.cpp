@@ -45,8 +45,10 @@ void refuseStandInVideoDriver() {
 // SDL holds the screensaver off unless told otherwise; a child's touches and keys keep the
 // screen awake while the game is played, so it is only held off when asked for.
 void chooseScreensaver(bool hold) {
-  if (hold) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (hold)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 }  // namespace
 

@@ -69,7 +69,6 @@ bool everyPixelOpaque(const Image& image) {
 
 }  // namespace
 
-
 TextureUploads::TextureUploads(SDL_Renderer* renderer, Log* log, RenderStats& stats)
     : renderer_(renderer), log_(log), stats_(stats), life_(std::make_shared<RendererLife>()) {
   format_ = chooseFormat(renderer_);
@@ -142,7 +141,8 @@ SDL_Texture* TextureUploads::upload(const Texture& texture) {
   const int access = life_->shortcuts ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
   SDL_Texture* t = SDL_CreateTexture(renderer_, format_, access, image.width, image.height);
   if (!t) {
-    if (log_) log_->writeOnce("texture failed:" + texture.name, "Cannot upload " + texture.name + ": " + SDL_GetError());
+    if (log_)
+      log_->writeOnce("texture failed:" + texture.name, "Cannot upload " + texture.name + ": " + SDL_GetError());
     return nullptr;
   }
   TextureState state;
@@ -208,8 +208,7 @@ struct DrawListRenderer::Rooms {
   DrawList aheadList;
 };
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Log* log)
-    : rooms_(std::make_unique<Rooms>(renderer, log)) {}
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Log* log) : rooms_(std::make_unique<Rooms>(renderer, log)) {}
 
 DrawListRenderer::~DrawListRenderer() = default;
 

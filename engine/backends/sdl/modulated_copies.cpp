@@ -21,8 +21,7 @@ bool SoftwareShortcuts::fill(const RenderCommand& c, const SDL_Rect& visible) {
   constexpr int kTileRows = 32;
   SDL_Rect area{};
   if (layout_ && c.color.a < 255 && SDL_IntersectRect(&c.rect, &visible, &area)) {
-    if (SDL_Texture* tile = fillTile_.of(renderer_, format_, *layout_, c.color, area.w,
-                                               std::min(area.h, kTileRows))) {
+    if (SDL_Texture* tile = fillTile_.of(renderer_, format_, *layout_, c.color, area.w, std::min(area.h, kTileRows))) {
       for (int y = area.y; y < area.y + area.h; y += kTileRows) {
         const int rows = std::min(kTileRows, area.y + area.h - y);
         const SDL_Rect from{0, 0, area.w, rows}, to{area.x, y, area.w, rows};

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-
 namespace kw::sdl {
 
 namespace {
@@ -91,7 +90,7 @@ inline void eachPixel(const std::uint8_t* from, int fromPitch, std::uint8_t* to,
 }  // namespace
 
 KW_PIXEL_LOOP void modulateRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width,
-                               int height, Color4B color, const ChannelShifts& layout) {
+                                int height, Color4B color, const ChannelShifts& layout) {
   if (color.r == 255 && color.g == 255 && color.b == 255) {
     const Fade fade{~(std::uint32_t{0xff} << layout.a), color.a, layout.a};
     eachPixel(from, fromPitch, to, toPitch, width, height, fade);
@@ -110,7 +109,7 @@ inline std::uint32_t blendChannel(std::uint32_t s, std::uint32_t d, int shift, s
 }  // namespace
 
 KW_PIXEL_LOOP void blendFadedRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width,
-                                 int height, std::uint8_t alpha) {
+                                  int height, std::uint8_t alpha) {
   const std::uint32_t fade = alpha;
   for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(fromPitch) * y);

@@ -38,8 +38,7 @@ inline SDL_Rect targetRect(const RenderCommand& c) {
 // Every pixel a call may touch lies in this rectangle.
 inline SDL_Rect reach(const RenderCommand& c, const RenderPlan& plan) {
   switch (c.kind) {
-    case RenderCommand::Kind::Fill:
-      return c.rect;
+    case RenderCommand::Kind::Fill: return c.rect;
     case RenderCommand::Kind::Copy: {
       if (c.angle == 0) return spanning(c.target.x, c.target.y, c.target.x + c.target.w, c.target.y + c.target.h);
       const float r = std::hypot(c.target.w, c.target.h) / 2 + 1;
@@ -55,14 +54,13 @@ inline SDL_Rect reach(const RenderCommand& c, const RenderPlan& plan) {
       }
       return spanning(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     }
-    case RenderCommand::Kind::Clip:
-      break;
+    case RenderCommand::Kind::Clip: break;
   }
   return {0, 0, 0, 0};
 }
 
 inline void applyState(SDL_Texture* texture, Color4B& modulation, SDL_BlendMode& blend, Color4B wantedColor,
-                SDL_BlendMode wantedBlend) {
+                       SDL_BlendMode wantedBlend) {
   if (!sameColor(modulation, wantedColor)) {
     SDL_SetTextureColorMod(texture, wantedColor.r, wantedColor.g, wantedColor.b);
     SDL_SetTextureAlphaMod(texture, wantedColor.a);

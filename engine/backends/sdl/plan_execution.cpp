@@ -19,9 +19,7 @@ std::size_t PlanExecutor::lastCover(const RenderPlan& plan, const SDL_Rect& scre
   for (std::size_t i = 0; i < plan.commands.size(); ++i) {
     const RenderCommand& c = plan.commands[i];
     switch (c.kind) {
-      case RenderCommand::Kind::Clip:
-        clipped = !c.noClip;
-        break;
+      case RenderCommand::Kind::Clip: clipped = !c.noClip; break;
       case RenderCommand::Kind::Fill:
         if (!clipped && c.color.a == 255 && contains(c.rect, screen)) cover = i;
         break;
@@ -31,8 +29,7 @@ std::size_t PlanExecutor::lastCover(const RenderPlan& plan, const SDL_Rect& scre
           if (state && state->opaque) cover = i;
         }
         break;
-      case RenderCommand::Kind::Geometry:
-        break;
+      case RenderCommand::Kind::Geometry: break;
     }
   }
   return cover;
@@ -72,17 +69,10 @@ void PlanExecutor::execute(const RenderPlan& plan, bool clear) {
       continue;
     }
     switch (c.kind) {
-      case RenderCommand::Kind::Fill:
-        fill(c, visible);
-        break;
-      case RenderCommand::Kind::Copy:
-        copy(c, visible, screen);
-        break;
-      case RenderCommand::Kind::Geometry:
-        geometry(c, plan);
-        break;
-      case RenderCommand::Kind::Clip:
-        break;
+      case RenderCommand::Kind::Fill: fill(c, visible); break;
+      case RenderCommand::Kind::Copy: copy(c, visible, screen); break;
+      case RenderCommand::Kind::Geometry: geometry(c, plan); break;
+      case RenderCommand::Kind::Clip: break;
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -104,7 +94,8 @@ void PlanExecutor::copy(const RenderCommand& c, const SDL_Rect& visible, const S
     state = &unknown;
   }
   // An opaque picture drawn upright at full strength replaces what is below: no blending.
-  const SDL_BlendMode blend = state->opaque && c.plainCopy() && isWhite(c.color) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  const SDL_BlendMode blend =
+      state->opaque && c.plainCopy() && isWhite(c.color) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (shortcuts_ && shortcuts_->copy(c, visible, screen, blend, clip_)) return;
   applyState(c.texture, state->modulation, state->blend, c.color, blend);
   if (c.plainCopy()) {

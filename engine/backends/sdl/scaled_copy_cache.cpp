@@ -33,8 +33,8 @@ ScaledCopyCache::Copy* ScaledCopyCache::find(SDL_Renderer* renderer, SDL_Texture
   return made ? add(key, made, bytes) : nullptr;
 }
 
-std::size_t ScaledCopyCache::prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w,
-                                     int h, SDL_RendererFlip flip, std::uint32_t format) {
+std::size_t ScaledCopyCache::prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
+                                     SDL_RendererFlip flip, std::uint32_t format) {
   const Key key{texture, source.x, source.y, source.w, source.h, w, h, static_cast<int>(flip), 0};
   if (copies_.count(key)) return 0;
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -77,8 +77,8 @@ ScaledCopyCache::Copy* ScaledCopyCache::add(const Key& key, SDL_Texture* made, s
 // The scaling the software renderer would do into its scratch surface, done into a target
 // texture instead: the whole destination at once, without blending or modulation, which are
 // applied when the copy is drawn.
-SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w,
-                                   int h, SDL_RendererFlip flip, std::uint32_t format) {
+SDL_Texture* ScaledCopyCache::make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
+                                   SDL_RendererFlip flip, std::uint32_t format) {
   if (readable_ && flip == SDL_FLIP_NONE) {
     if (SDL_Texture* stretched = stretch(renderer, texture, source, w, h, format)) return stretched;
   }

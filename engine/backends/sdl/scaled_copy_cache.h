@@ -38,8 +38,8 @@ class ScaledCopyCache {
   // The `source` rectangle of `texture` scaled to w × h and mirrored as `flip` says, in
   // `format`, made on first use; null when SDL cannot make it (the caller then copies the
   // ordinary way).
-  Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
-             SDL_RendererFlip flip, std::uint32_t format);
+  Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h, SDL_RendererFlip flip,
+             std::uint32_t format);
   // Makes the copy `find` would make, ahead of the frame that needs it, when there is room
   // without dropping any other copy. The pixels made (0 when it was there or had no room).
   std::size_t prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,

@@ -26,7 +26,8 @@ class StreamBytes final : public ByteSource {
  public:
   explicit StreamBytes(SDL_RWops* stream) : stream_(stream) {}
   std::size_t readAt(std::uint64_t offset, void* out, std::size_t size) override {
-    if (offset > static_cast<std::uint64_t>(INT64_MAX) || SDL_RWseek(stream_, static_cast<Sint64>(offset), RW_SEEK_SET) < 0)
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
+        SDL_RWseek(stream_, static_cast<Sint64>(offset), RW_SEEK_SET) < 0)
       return 0;
     return SDL_RWread(stream_, out, 1, size);
   }

@@ -21,8 +21,8 @@ bool locksShowPixels(SDL_Renderer* renderer, std::uint32_t format) {
   const std::uint32_t put[2] = {0x12345678u, 0x9abcdef0u};
   void* pixels = nullptr;
   int pitch = 0;
-  bool shown = SDL_UpdateTexture(probe, nullptr, put, sizeof put) == 0 &&
-               SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0;
+  bool shown =
+      SDL_UpdateTexture(probe, nullptr, put, sizeof put) == 0 && SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0;
   if (shown) {
     shown = std::memcmp(pixels, put, sizeof put) == 0;
     SDL_UnlockTexture(probe);

@@ -73,9 +73,10 @@ void composite(Image& image, const SDL_Surface& line, int left, int top) {
   for (int y = std::max(0, -top); y < line.h && top + y < image.height; ++y) {
     for (int x = std::max(0, -left); x < line.w && left + x < image.width; ++x) {
       const unsigned ink = pixels[static_cast<std::ptrdiff_t>(line.pitch) * y + x * 4 + 3];
-      std::uint8_t& alpha =
-          image.rgba[(static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) +
-                      static_cast<std::size_t>(left + x)) * 4 + 3];
+      std::uint8_t& alpha = image.rgba[(static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) +
+                                        static_cast<std::size_t>(left + x)) *
+                                           4 +
+                                       3];
       alpha = static_cast<std::uint8_t>(ink + alpha * (255u - ink) / 255u);
     }
   }
@@ -137,13 +138,13 @@ TtfFontService::Layout TtfFontService::layout(const TextRequest& request) {
   const float factor = request.size / static_cast<float>(points);
   result.face = faces_->get(request.fontPath, points);
   if (!result.face && !request.fontPath.empty()) {
-    log_.writeOnce("font:" + request.fontPath, "Missing font: " + request.fontPath + " (" + TTF_GetError() +
-                                                   "); using " + fallbackFontPath_);
+    log_.writeOnce("font:" + request.fontPath,
+                   "Missing font: " + request.fontPath + " (" + TTF_GetError() + "); using " + fallbackFontPath_);
   }
   if (!result.face) result.face = faces_->get(fallbackFontPath_, points);
   if (!result.face) {
-    log_.writeOnce("font:" + fallbackFontPath_, "Missing fallback font: " + fallbackFontPath_ +
-                                                    "; text is measured by estimate and drawn blank");
+    log_.writeOnce("font:" + fallbackFontPath_,
+                   "Missing fallback font: " + fallbackFontPath_ + "; text is measured by estimate and drawn blank");
   }
 
   TTF_Font* face = result.face;

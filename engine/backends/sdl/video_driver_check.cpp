@@ -29,8 +29,8 @@ std::string standInVideoDriverProblem(const std::string& driver, const char* req
   if (names(requested, driver)) return {};
   return "no display to open the window on: SDL found no X11 or Wayland display and fell back to its \"" + driver +
          "\" video driver, whose window nobody can see. Start the game in a desktop session (DISPLAY or "
-         "WAYLAND_DISPLAY set); to run it on that driver all the same, set SDL_VIDEODRIVER=" + driver +
-         "; --driver runs the game headless";
+         "WAYLAND_DISPLAY set); to run it on that driver all the same, set SDL_VIDEODRIVER=" +
+         driver + "; --driver runs the game headless";
 }
 
 }  // namespace kw::sdl

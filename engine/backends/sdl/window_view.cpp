@@ -50,7 +50,8 @@ SDL_Window* openWindow(const std::string& name, const WindowSettings& s, Log& lo
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (softwareAskedFor()) {
-    if (SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags))
+    if (SDL_Window* window =
+            SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags))
       return window;
   }
   askForContext(Application::glContextAttrs());
@@ -109,8 +110,10 @@ void dropSetUpVisibilityEvents(SDL_Window* window) {
 Size fittedWindowSize(Size usable, float aspect, float share) {
   float w = usable.width * share, h = usable.height * share;
   if (aspect > 0) {
-    if (w / h > aspect) w = h * aspect;
-    else h = w / aspect;
+    if (w / h > aspect)
+      w = h * aspect;
+    else
+      h = w / aspect;
   }
   return {std::max(static_cast<float>(kMinimumWidth), std::floor(w)),
           std::max(static_cast<float>(kMinimumHeight), std::floor(h))};
@@ -131,13 +134,17 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& name, const Wind
 }
 
 WindowView::WindowView(const std::string& name, Size frame, SDL_Window* window, SDL_Renderer* renderer, Log& log)
-    : GLView(name, frame), window_(window), sdl_(renderer), renderer_(std::make_unique<DrawListRenderer>(renderer, &log)) {
+    : GLView(name, frame),
+      window_(window),
+      sdl_(renderer),
+      renderer_(std::make_unique<DrawListRenderer>(renderer, &log)) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(sdl_, &info) == 0) {
     rendererName_ = info.name ? info.name : "unknown";
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    log.write("Renderer: " + rendererName_ + ((info.flags & SDL_RENDERER_ACCELERATED) ? ", accelerated" : ", software") +
+    log.write("Renderer: " + rendererName_ +
+              ((info.flags & SDL_RENDERER_ACCELERATED) ? ", accelerated" : ", software") +
               (vsync_ ? ", vsync" : ", paced by the frame loop") + ", textures in " +
               SDL_GetPixelFormatName(renderer_->textureFormat()));
   }

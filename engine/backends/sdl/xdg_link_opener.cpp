@@ -49,9 +49,12 @@ void XdgLinkOpener::reapFinished() {
 }
 
 void XdgLinkOpener::report(const std::string& line) {
-  if (log_) log_->write(line);
-  else if (Engine::hasCurrent()) engine().log().write(line);
-  else std::fprintf(stderr, "%s\n", printable(line).c_str());
+  if (log_)
+    log_->write(line);
+  else if (Engine::hasCurrent())
+    engine().log().write(line);
+  else
+    std::fprintf(stderr, "%s\n", printable(line).c_str());
 }
 
 pid_t XdgLinkOpener::posixSpawn(const std::vector<std::string>& argv, std::string& error) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <vector>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "../sdl/back_key_guard.h"
 #include "../sdl/desktop_input.h"
@@ -66,7 +66,8 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   // touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(kSubsystems) != 0) throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError());
+  if (SDL_InitSubSystem(kSubsystems) != 0)
+    throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError());
   std::error_code made;
   std::filesystem::create_directories(options_.dataDir, made);
 
@@ -127,7 +128,8 @@ class WebRuntime::Loop {
   // A hidden tab gets no animation frames, so its events wait for the tab to come back; the
   // page may be closed before that. Going to the background is done as the tab is hidden.
   static int watch(void* self, SDL_Event* e) {
-    if (e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_MINIMIZED))
+    if (e->type == SDL_WINDOWEVENT &&
+        (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_MINIMIZED))
       static_cast<Loop*>(self)->enterBackground();
     return 1;
   }

@@ -33,7 +33,7 @@ class ActionManager {
   };
   std::vector<Node*> order_;
   std::unordered_map<Node*, Entry> entries_;
-  std::vector<Node*> targetSnapshot_;    // update's copies of order_ and of one node's actions
+  std::vector<Node*> targetSnapshot_;  // update's copies of order_ and of one node's actions
   std::vector<ActionPtr> actionSnapshot_;
 };
 

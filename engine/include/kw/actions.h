@@ -35,7 +35,8 @@ ActionPtr fadeOut(float seconds);
 ActionPtr fadeTo(float seconds, unsigned char opacity);
 ActionPtr tintTo(float seconds, Color3B color);
 // Shows the frames in turn, `frameDelay` seconds each (on sprites).
-ActionPtr animate(std::vector<std::shared_ptr<SpriteFrame>> frames, float frameDelay, bool restoreOriginalFrame = false);
+ActionPtr animate(std::vector<std::shared_ptr<SpriteFrame>> frames, float frameDelay,
+                  bool restoreOriginalFrame = false);
 // Fast at first, slowing to the end; rate 2 and up bends more.
 ActionPtr easeOut(ActionPtr action, float rate = 2.0f);
 ActionPtr easeIn(ActionPtr action, float rate = 2.0f);

@@ -15,9 +15,9 @@ struct Color4B {
 // One textured (or plain, when texture is null), tinted quad in design points.
 struct DrawQuad {
   const Texture* texture = nullptr;
-  Rect source;         // texture pixels, origin top left
+  Rect source;                 // texture pixels, origin top left
   bool sourceRotated = false;  // sheet frames stored a quarter turn counter-clockwise
-  Vec2 corners[4];     // bottom left, bottom right, top right, top left
+  Vec2 corners[4];             // bottom left, bottom right, top right, top left
   Color4B color;
   bool flippedX = false;
   bool flippedY = false;

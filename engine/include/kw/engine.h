@@ -43,7 +43,7 @@ struct EngineBackends {
   std::unique_ptr<HostBridge> host;
   std::unique_ptr<FileSystem> files;
   std::unique_ptr<ViewFactory> views;
-  std::shared_ptr<EventLog> eventLog;  // shared with the recorders; made when missing
+  std::shared_ptr<EventLog> eventLog;   // shared with the recorders; made when missing
   bool storeSavesInBackground = false;  // see KeyValueStore::setSavesInBackground
 };
 

@@ -72,7 +72,10 @@ class Node : public std::enable_shared_from_this<Node> {
   float scaleY() const { return scaleY_; }
   float scale() const { return scaleX_; }
   void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   void setScaleX(float s) { scaleX_ = s; }
   void setScaleY(float s) { scaleY_ = s; }
   float rotation() const { return rotation_; }

@@ -43,8 +43,8 @@ class Sprite : public Node {
   std::shared_ptr<Texture> texture_;
   std::shared_ptr<SpriteFrame> frame_;
   std::string pictureName_;
-  Rect source_;         // texture pixels
-  Rect drawRect_;       // node space: where the (trimmed) picture sits inside the content size
+  Rect source_;    // texture pixels
+  Rect drawRect_;  // node space: where the (trimmed) picture sits inside the content size
   bool rotated_ = false;
   bool flippedX_ = false;
   bool flippedY_ = false;

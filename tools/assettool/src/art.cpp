@@ -135,7 +135,8 @@ void categoryButton(const Context& ctx, const Category& cat, const fs::path& out
 }
 
 // A round icon button of the given diameter with an icon drawn by `icon` around (0, 0).
-void iconButton(const fs::path& out, int size, const Rgb& colour, bool pressed, const std::function<void(cairo_t*, double)>& icon) {
+void iconButton(const fs::path& out, int size, const Rgb& colour, bool pressed,
+                const std::function<void(cairo_t*, double)>& icon) {
   Canvas c(size, size);
   cairo_t* cr = c.cr();
   double r = size / 2.0 - 2;
@@ -341,10 +342,10 @@ void digitButton(int digit, bool pressed, const fs::path& out) {
   cairo_fill(cr);
   double dy = pressed ? 3 : 0;
   roundedRect(cr, 2, 2 + dy, s - 4, s - 8, 18);
-  setVerticalGradient(cr, 2, s - 6, pressed ? blue.darker(0.15) : blue.lighter(0.2), pressed ? blue.darker(0.35) : blue.darker(0.1));
+  setVerticalGradient(cr, 2, s - 6, pressed ? blue.darker(0.15) : blue.lighter(0.2),
+                      pressed ? blue.darker(0.35) : blue.darker(0.1));
   cairo_fill(cr);
-  if (digit > 0)
-    drawTextCentred(cr, std::to_string(digit), s / 2.0, s / 2.0 - 2 + dy, Face::Sans, 46, {1, 1, 1});
+  if (digit > 0) drawTextCentred(cr, std::to_string(digit), s / 2.0, s / 2.0 - 2 + dy, Face::Sans, 46, {1, 1, 1});
   c.savePng(out);
 }
 
@@ -371,8 +372,8 @@ void lockPanel(const fs::path& out) {
 }
 
 void focusBackground(int k, const fs::path& out) {
-  static const char* const kTitles[6] = {"Fun and engagement", "Language skills", "Cognitive skills",
-                                         "Hand-eye coordination", "Concentration", "Active learners"};
+  static const char* const kTitles[6] = {"Fun and engagement",    "Language skills", "Cognitive skills",
+                                         "Hand-eye coordination", "Concentration",   "Active learners"};
   static const char* const kLines[6][2] = {
       {"Bright pictures, friendly voices and", "happy celebrations keep play joyful."},
       {"Every object and instruction is spoken,", "building words from the very first tap."},
@@ -427,8 +428,10 @@ void banner(const Context& ctx, int n, const fs::path& out) {
   cairo_fill(cr);
   drawObject(ctx, cr, ctx.content.object(app.iconCategory, app.iconObject), 26, 24, 96);
   useFace(cr, Face::Sans, 34);
-  drawTextCentred(cr, app.title, 150 + textWidth(cr, app.title, Face::Sans, 34) / 2, 52, Face::Sans, 34, app.colour.darker(0.3));
-  drawTextCentred(cr, app.tagline, 150 + textWidth(cr, app.tagline, Face::Sans, 22) / 2, 92, Face::Sans, 22, Rgb::hex("666666"));
+  drawTextCentred(cr, app.title, 150 + textWidth(cr, app.title, Face::Sans, 34) / 2, 52, Face::Sans, 34,
+                  app.colour.darker(0.3));
+  drawTextCentred(cr, app.tagline, 150 + textWidth(cr, app.tagline, Face::Sans, 22) / 2, 92, Face::Sans, 22,
+                  Rgb::hex("666666"));
   for (int i = 0; i < 5; ++i) {
     starPath(cr, 162 + i * 26, 122, 10, 4.5, 5, 0);
     setSource(cr, Rgb::hex("FFB000"));
@@ -458,21 +461,35 @@ void addArtJobs(const Context& ctx, Jobs& jobs) {
   add(ctx, jobs, "selection/bg_selection.jpg", "", selectionBackground);
 
   Rgb orange = Rgb::hex("F4900C"), green = Rgb::hex("43A047"), blue = Rgb::hex("2E86DE"), red = Rgb::hex("E53935");
-  add(ctx, jobs, "common/bn_back_1.png", "", [orange](const fs::path& o) { iconButton(o, 90, orange, false, arrowIcon); });
-  add(ctx, jobs, "common/bn_back_2.png", "", [orange](const fs::path& o) { iconButton(o, 90, orange, true, arrowIcon); });
-  add(ctx, jobs, "common/bn_repeat_1.png", "", [green](const fs::path& o) { iconButton(o, 90, green, false, speakerIcon); });
+  add(ctx, jobs, "common/bn_back_1.png", "",
+      [orange](const fs::path& o) { iconButton(o, 90, orange, false, arrowIcon); });
+  add(ctx, jobs, "common/bn_back_2.png", "",
+      [orange](const fs::path& o) { iconButton(o, 90, orange, true, arrowIcon); });
+  add(ctx, jobs, "common/bn_repeat_1.png", "",
+      [green](const fs::path& o) { iconButton(o, 90, green, false, speakerIcon); });
 
   // Big-or-small and odd-one-out cards (300 x 236), match-the-pairs cards (340 x 300).
-  add(ctx, jobs, "common/bn_card_1.png", "252", [](const fs::path& o) { card(o, 300, 252, {1, 1, 1}, Rgb::hex("F6C445"), 7, false); });
-  add(ctx, jobs, "common/bn_card_2.png", "252", [](const fs::path& o) { card(o, 300, 252, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, true); });
-  add(ctx, jobs, "common/bn_card_3.png", "252", [](const fs::path& o) { card(o, 300, 252, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
+  add(ctx, jobs, "common/bn_card_1.png", "252", [](const fs::path& o) {
+    card(o, 300, 252, {1, 1, 1}, Rgb::hex("F6C445"), 7, false);
+  });
+  add(ctx, jobs, "common/bn_card_2.png", "252",
+      [](const fs::path& o) { card(o, 300, 252, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, true); });
+  add(ctx, jobs, "common/bn_card_3.png", "252",
+      [](const fs::path& o) { card(o, 300, 252, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
   add(ctx, jobs, "common/bn_card_0.png", "", [](const fs::path& o) { cardBack(o, 340, 300, Rgb::hex("3B88C3"), 5); });
   add(ctx, jobs, "common/bn_card2_0.png", "", [](const fs::path& o) { cardBack(o, 340, 300, Rgb::hex("9266CC"), 9); });
-  add(ctx, jobs, "common/bn_card_1new.png", "", [](const fs::path& o) { card(o, 340, 300, {1, 1, 1}, Rgb::hex("F6C445"), 8, false); });
-  add(ctx, jobs, "common/bn_card_2new.png", "", [](const fs::path& o) { card(o, 340, 300, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, false); });
-  add(ctx, jobs, "common/bn_card_3new.png", "", [](const fs::path& o) { card(o, 340, 300, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
-  add(ctx, jobs, "common/card.png", "", [](const fs::path& o) { card(o, 340, 300, Rgb::hex("FFF9E6"), Rgb::hex("43A047"), 8, false); });
-  add(ctx, jobs, "common/bn_categories_1.png", "", [](const fs::path& o) { pill(o, 440, 100, {1, 1, 1}, Rgb::hex("E1E8ED"), "", Face::Display, {0, 0, 0}); });
+  add(ctx, jobs, "common/bn_card_1new.png", "", [](const fs::path& o) {
+    card(o, 340, 300, {1, 1, 1}, Rgb::hex("F6C445"), 8, false);
+  });
+  add(ctx, jobs, "common/bn_card_2new.png", "",
+      [](const fs::path& o) { card(o, 340, 300, Rgb::hex("E8F8E0"), Rgb::hex("43A047"), 10, false); });
+  add(ctx, jobs, "common/bn_card_3new.png", "",
+      [](const fs::path& o) { card(o, 340, 300, Rgb::hex("FDE4E4"), Rgb::hex("E53935"), 10, false); });
+  add(ctx, jobs, "common/card.png", "",
+      [](const fs::path& o) { card(o, 340, 300, Rgb::hex("FFF9E6"), Rgb::hex("43A047"), 8, false); });
+  add(ctx, jobs, "common/bn_categories_1.png", "", [](const fs::path& o) {
+    pill(o, 440, 100, {1, 1, 1}, Rgb::hex("E1E8ED"), "", Face::Display, {0, 0, 0});
+  });
   add(ctx, jobs, "common/bn_categories_border.png", "", [](const fs::path& o) { optionBorder(o, 440, 100); });
 
   // Splash and main menu.
@@ -499,8 +516,10 @@ void addArtJobs(const Context& ctx, Jobs& jobs) {
     pictureSvg(ctx, ctx.content.object(app.iconCategory, app.iconObject).picture, &h, nullptr);
     add(ctx, jobs, format("mainMenu/appShowcase/appShowcase_%d.png", n), h.hex(),
         [&ctx, n](const fs::path& o) { showcase(ctx, n, o); });
-    add(ctx, jobs, format("0_moreSection/apps/ma_%d.png", n), h.hex(), [&ctx, n](const fs::path& o) { banner(ctx, n, o); });
-    add(ctx, jobs, format("0_moreSection/buttons/bn_download_%d.png", n), "", [](const fs::path& o) { downloadButton(o); });
+    add(ctx, jobs, format("0_moreSection/apps/ma_%d.png", n), h.hex(),
+        [&ctx, n](const fs::path& o) { banner(ctx, n, o); });
+    add(ctx, jobs, format("0_moreSection/buttons/bn_download_%d.png", n), "",
+        [](const fs::path& o) { downloadButton(o); });
   }
 
   // Parent lock.
@@ -511,25 +530,36 @@ void addArtJobs(const Context& ctx, Jobs& jobs) {
     c.savePng(o);
   });
   add(ctx, jobs, "0_childLock/base/base_blue.png", "", lockPanel);
-  add(ctx, jobs, "0_childLock/bn_close/bn_close_0.png", "", [red](const fs::path& o) { iconButton(o, 76, red, false, crossIcon); });
-  add(ctx, jobs, "0_childLock/bn_close/bn_close_1.png", "", [red](const fs::path& o) { iconButton(o, 76, red, true, crossIcon); });
+  add(ctx, jobs, "0_childLock/bn_close/bn_close_0.png", "",
+      [red](const fs::path& o) { iconButton(o, 76, red, false, crossIcon); });
+  add(ctx, jobs, "0_childLock/bn_close/bn_close_1.png", "",
+      [red](const fs::path& o) { iconButton(o, 76, red, true, crossIcon); });
   add(ctx, jobs, "0_childLock/bn_blue/bn_blue_0.png", "", entryBox);
   for (int d = 1; d <= 9; ++d) {
-    add(ctx, jobs, format("0_childLock/bn_blue/bn_blue_%d_0.png", d), "", [d](const fs::path& o) { digitButton(d, false, o); });
-    add(ctx, jobs, format("0_childLock/bn_blue/bn_blue_%d_1.png", d), "", [d](const fs::path& o) { digitButton(d, true, o); });
+    add(ctx, jobs, format("0_childLock/bn_blue/bn_blue_%d_0.png", d), "",
+        [d](const fs::path& o) { digitButton(d, false, o); });
+    add(ctx, jobs, format("0_childLock/bn_blue/bn_blue_%d_1.png", d), "",
+        [d](const fs::path& o) { digitButton(d, true, o); });
   }
 
   // Parents' corner.
   for (int k = 1; k <= 6; ++k) {
-    add(ctx, jobs, format("0_moreSection/bgs/bg_focusArea_%d.png", k), "", [k](const fs::path& o) { focusBackground(k, o); });
-    add(ctx, jobs, format("0_moreSection/buttons/bn_focusArea_%d_0.png", k), "", [k](const fs::path& o) { focusButton(k, false, o); });
-    add(ctx, jobs, format("0_moreSection/buttons/bn_focusArea_%d_1.png", k), "", [k](const fs::path& o) { focusButton(k, true, o); });
+    add(ctx, jobs, format("0_moreSection/bgs/bg_focusArea_%d.png", k), "",
+        [k](const fs::path& o) { focusBackground(k, o); });
+    add(ctx, jobs, format("0_moreSection/buttons/bn_focusArea_%d_0.png", k), "",
+        [k](const fs::path& o) { focusButton(k, false, o); });
+    add(ctx, jobs, format("0_moreSection/buttons/bn_focusArea_%d_1.png", k), "",
+        [k](const fs::path& o) { focusButton(k, true, o); });
   }
   add(ctx, jobs, "0_moreSection/bgs/bg_moreApps.png", "", moreAppsBackground);
-  add(ctx, jobs, "0_moreSection/buttons/bn_privacy.png", "", [green](const fs::path& o) { iconButton(o, 90, green, false, shieldIcon); });
-  add(ctx, jobs, "0_moreSection/buttons/bn_more.png", "", [orange](const fs::path& o) { iconButton(o, 90, orange, false, appsIcon); });
-  add(ctx, jobs, "0_moreSection/buttons/bn_info.png", "", [blue](const fs::path& o) { iconButton(o, 90, blue, false, infoIcon); });
-  add(ctx, jobs, "0_moreSection/buttons/bn_close.png", "", [red](const fs::path& o) { iconButton(o, 90, red, false, crossIcon); });
+  add(ctx, jobs, "0_moreSection/buttons/bn_privacy.png", "",
+      [green](const fs::path& o) { iconButton(o, 90, green, false, shieldIcon); });
+  add(ctx, jobs, "0_moreSection/buttons/bn_more.png", "",
+      [orange](const fs::path& o) { iconButton(o, 90, orange, false, appsIcon); });
+  add(ctx, jobs, "0_moreSection/buttons/bn_info.png", "",
+      [blue](const fs::path& o) { iconButton(o, 90, blue, false, infoIcon); });
+  add(ctx, jobs, "0_moreSection/buttons/bn_close.png", "",
+      [red](const fs::path& o) { iconButton(o, 90, red, false, crossIcon); });
 }
 
 }  // namespace at

@@ -98,8 +98,8 @@ void check(int rc, const std::string& what, const fs::path& log) {
 void encodeMp3(const Context& ctx, const fs::path& wav, const fs::path& out, int kbps, const std::string& tag) {
   fs::path log = ctx.tmp(tag + ".lame.log");
   fs::path tmp = ctx.tmp(tag + ".mp3");
-  check(runProgram({"lame", "--silent", "--noreplaygain", "-q", "2", "-m", "m", "-b", std::to_string(kbps), wav.string(),
-                    tmp.string()},
+  check(runProgram({"lame", "--silent", "--noreplaygain", "-q", "2", "-m", "m", "-b", std::to_string(kbps),
+                    wav.string(), tmp.string()},
                    log),
         "lame", log);
   writeFileAtomic(out, readFile(tmp));
@@ -126,8 +126,9 @@ Samples synthesise(const Context& ctx, const std::string& text, double tempo, co
   fs::path slow = ctx.tmp(tag + ".slow.wav");
   fs::path script = ctx.tmp(tag + ".scm");
   fs::path log = ctx.tmp(tag + ".log");
-  writeFileAtomic(script, format("(%s)\n(set! utt (Utterance Text %s))\n(utt.synth utt)\n(utt.save.wave utt %s 'riff)\n",
-                                 kVoice, schemeString(text).c_str(), schemeString(raw.string()).c_str()));
+  writeFileAtomic(
+      script, format("(%s)\n(set! utt (Utterance Text %s))\n(utt.synth utt)\n(utt.save.wave utt %s 'riff)\n", kVoice,
+                     schemeString(text).c_str(), schemeString(raw.string()).c_str()));
   check(runProgram({"festival", "-b", script.string()}, log), "festival", log);
   if (!fs::exists(raw)) throw std::runtime_error("festival wrote no sound for \"" + text + "\"");
   // Slowed without changing the pitch; -R and -D keep sox repeatable (no random dither).
@@ -186,8 +187,8 @@ double envelope(double t, double attack, double decay) {
 
 double bell(double f, double t) {
   double w = 2 * M_PI * f * t;
-  return envelope(t, 0.004, 3.2) * (std::sin(w) + 0.35 * std::sin(2 * w) * std::exp(-t * 5) +
-                                    0.12 * std::sin(3.01 * w) * std::exp(-t * 9));
+  return envelope(t, 0.004, 3.2) *
+         (std::sin(w) + 0.35 * std::sin(2 * w) * std::exp(-t * 5) + 0.12 * std::sin(3.01 * w) * std::exp(-t * 9));
 }
 
 double pluck(double f, double t) {
@@ -203,14 +204,14 @@ double bassTone(double f, double t, double len) {
 }
 
 class Noise {
-public:
+ public:
   explicit Noise(std::uint32_t seed) : s_(seed) {}
   double next() {
     s_ = s_ * 1664525u + 1013904223u;
     return static_cast<double>(s_ >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
   }
 
-private:
+ private:
   std::uint32_t s_;
 };
 
@@ -296,20 +297,19 @@ Tune menuTune() {
   const int C = 60, D = 62, E = 64, F = 65, G = 67, A = 69, B = 71;
   Tune t;
   t.bpm = 112;
-  std::vector<std::vector<int>> prog = {{C, E, G}, {G - 12, B - 12, D}, {A - 12, C, E}, {F - 12, A - 12, C},
+  std::vector<std::vector<int>> prog = {{C, E, G}, {G - 12, B - 12, D}, {A - 12, C, E},      {F - 12, A - 12, C},
                                         {C, E, G}, {G - 12, B - 12, D}, {F - 12, A - 12, C}, {C, E, G}};
   t.chords = prog;
   t.chords.insert(t.chords.end(), prog.begin(), prog.end());
   auto n = [](double p, int e) { return Note{p, e}; };
   std::vector<Note> a = {
-      n(E + 12, 1), n(G + 12, 1), n(E + 12, 1), n(C + 12, 1), n(D + 12, 1), n(E + 12, 1), n(G, 2),
-      n(D + 12, 1), n(G + 12, 1), n(D + 12, 1), n(B, 1), n(C + 12, 1), n(D + 12, 1), n(G, 2),
-      n(C + 12, 1), n(E + 12, 1), n(A + 12, 1), n(E + 12, 1), n(C + 12, 1), n(B, 1), n(A, 2),
-      n(A, 1), n(C + 12, 1), n(F + 12, 1), n(E + 12, 1), n(D + 12, 1), n(C + 12, 1), n(A, 2),
-      n(E + 12, 1), n(G + 12, 1), n(C + 24, 1), n(G + 12, 1), n(E + 12, 1), n(G + 12, 1), n(C + 12, 2),
-      n(D + 12, 1), n(F + 12, 1), n(B + 12, 1), n(A + 12, 1), n(G + 12, 1), n(F + 12, 1), n(D + 12, 2),
-      n(C + 12, 1), n(F + 12, 1), n(A + 12, 1), n(G + 12, 1), n(F + 12, 1), n(E + 12, 1), n(D + 12, 2),
-      n(E + 12, 1), n(D + 12, 1), n(C + 12, 1), n(G, 1), n(C + 12, 4)};
+      n(E + 12, 1), n(G + 12, 1), n(E + 12, 1), n(C + 12, 1), n(D + 12, 1), n(E + 12, 1), n(G, 2),      n(D + 12, 1),
+      n(G + 12, 1), n(D + 12, 1), n(B, 1),      n(C + 12, 1), n(D + 12, 1), n(G, 2),      n(C + 12, 1), n(E + 12, 1),
+      n(A + 12, 1), n(E + 12, 1), n(C + 12, 1), n(B, 1),      n(A, 2),      n(A, 1),      n(C + 12, 1), n(F + 12, 1),
+      n(E + 12, 1), n(D + 12, 1), n(C + 12, 1), n(A, 2),      n(E + 12, 1), n(G + 12, 1), n(C + 24, 1), n(G + 12, 1),
+      n(E + 12, 1), n(G + 12, 1), n(C + 12, 2), n(D + 12, 1), n(F + 12, 1), n(B + 12, 1), n(A + 12, 1), n(G + 12, 1),
+      n(F + 12, 1), n(D + 12, 2), n(C + 12, 1), n(F + 12, 1), n(A + 12, 1), n(G + 12, 1), n(F + 12, 1), n(E + 12, 1),
+      n(D + 12, 2), n(E + 12, 1), n(D + 12, 1), n(C + 12, 1), n(G, 1),      n(C + 12, 4)};
   std::vector<Note> b = a;
   // The second time round the last bar climbs, leading back to the start.
   b.resize(b.size() - 5);
@@ -327,21 +327,17 @@ Tune gameplayTune() {
   const int F = 65, G = 67, A = 69, Bb = 70, C = 72, D = 74, E = 76;
   Tune t;
   t.bpm = 100;
-  std::vector<std::vector<int>> prog = {{F - 12, A - 12, C - 12}, {D - 24, F - 12, A - 12}, {Bb - 24, D - 12, F - 12},
-                                        {C - 24, E - 12, G - 12}, {F - 12, A - 12, C - 12}, {D - 24, F - 12, A - 12},
+  std::vector<std::vector<int>> prog = {{F - 12, A - 12, C - 12},  {D - 24, F - 12, A - 12}, {Bb - 24, D - 12, F - 12},
+                                        {C - 24, E - 12, G - 12},  {F - 12, A - 12, C - 12}, {D - 24, F - 12, A - 12},
                                         {G - 24, Bb - 24, D - 12}, {C - 24, E - 12, G - 12}};
   t.chords = prog;
   t.chords.insert(t.chords.end(), prog.begin(), prog.end());
   auto n = [](double p, int e) { return Note{p, e}; };
   std::vector<Note> a = {
-      n(C, 2), n(A - 12, 2), n(F - 12, 2), n(A - 12, 2),
-      n(D, 2), n(A - 12, 2), n(F - 12, 2), n(A - 12, 2),
-      n(D, 2), n(F, 2), n(D, 2), n(Bb - 12, 2),
-      n(C, 3), n(E, 1), n(G, 4),
-      n(A, 2), n(G, 2), n(F, 2), n(C, 2),
-      n(F, 2), n(E, 2), n(D, 2), n(A - 12, 2),
-      n(Bb - 12, 2), n(D, 2), n(G, 2), n(F, 1), n(E, 1),
-      n(E, 2), n(G, 2), n(C, 4)};
+      n(C, 2), n(A - 12, 2), n(F - 12, 2), n(A - 12, 2),  n(D, 2), n(A - 12, 2), n(F - 12, 2), n(A - 12, 2),
+      n(D, 2), n(F, 2),      n(D, 2),      n(Bb - 12, 2), n(C, 3), n(E, 1),      n(G, 4),      n(A, 2),
+      n(G, 2), n(F, 2),      n(C, 2),      n(F, 2),       n(E, 2), n(D, 2),      n(A - 12, 2), n(Bb - 12, 2),
+      n(D, 2), n(G, 2),      n(F, 1),      n(E, 1),       n(E, 2), n(G, 2),      n(C, 4)};
   std::vector<Note> b = a;
   b.resize(b.size() - 3);
   for (const Note& x : {n(E, 2), n(D, 1), n(E, 1), n(C, 2), n(0, 2)}) b.push_back(x);
@@ -489,9 +485,11 @@ void addEffect(const Context& ctx, Jobs& jobs, const std::string& rel, const std
 
 void addAudioJobs(const Context& ctx, Jobs& jobs) {
   for (const char* tool : {"festival", "sox", "lame"})
-    if (!haveProgram(tool)) throw std::runtime_error(std::string(tool) + " is not installed (scripts/setup installs it)");
+    if (!haveProgram(tool))
+      throw std::runtime_error(std::string(tool) + " is not installed (scripts/setup installs it)");
 
-  for (const auto& ins : ctx.content.instructions) addSpeech(ctx, jobs, "audio/miniGames/" + ins.path + ".mp3", ins.text);
+  for (const auto& ins : ctx.content.instructions)
+    addSpeech(ctx, jobs, "audio/miniGames/" + ins.path + ".mp3", ins.text);
   for (const auto& line : ctx.content.lines) {
     Spoken spoken;
     spoken.text = line.text;
@@ -501,7 +499,8 @@ void addAudioJobs(const Context& ctx, Jobs& jobs) {
   }
   for (const auto& cat : ctx.content.categories) {
     int c = cat.number;
-    if (cat.question != "-") addSpeech(ctx, jobs, format("audio/categories/category_%d/category_%d_0.mp3", c, c), cat.question);
+    if (cat.question != "-")
+      addSpeech(ctx, jobs, format("audio/categories/category_%d/category_%d_0.mp3", c, c), cat.question);
     for (int i = 1; i <= Content::nameCount(c); ++i) {
       const Object& o = ctx.content.object(c, i);
       addSpeech(ctx, jobs, format("audio/categories/category_%d/category_%d_%d.mp3", c, c, i), name(o.spoken, "."));

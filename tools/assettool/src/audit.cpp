@@ -1,21 +1,21 @@
 #include "audit.h"
 
+#include <ft2build.h>
 #include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <cmath>
 #include <cstring>
-#include <ft2build.h>
 #include FT_FREETYPE_H
-#include <iostream>
 #include <jpeglib.h>
-#include <mutex>
 #include <png.h>
-#include <pugixml.hpp>
-#include <set>
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <mutex>
+#include <pugixml.hpp>
+#include <set>
 #include <stdexcept>
 
 #include "kw/picture_limits.h"
@@ -87,7 +87,8 @@ void checkJpeg(const fs::path& p) {
     throw std::runtime_error("the game would refuse this picture: " + why);
   }
   jpeg_start_decompress(&cinfo);
-  std::vector<unsigned char> row(static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(cinfo.output_components));
+  std::vector<unsigned char> row(static_cast<std::size_t>(cinfo.output_width) *
+                                 static_cast<std::size_t>(cinfo.output_components));
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rp = row.data();
     jpeg_read_scanlines(&cinfo, &rp, 1);
@@ -167,7 +168,8 @@ void checkPlist(const fs::path& p) {
   if (name == "category.plist") {
     for (int c = 1; c <= 16; ++c) {
       pugi::xml_node arr = dictValue(root, std::to_string(c).c_str());
-      if (!arr || std::strcmp(arr.name(), "array") != 0) throw std::runtime_error(format("no array for category %d", c));
+      if (!arr || std::strcmp(arr.name(), "array") != 0)
+        throw std::runtime_error(format("no array for category %d", c));
       int n = 0;
       for (pugi::xml_node s = arr.child("string"); s; s = s.next_sibling("string")) {
         if (std::strlen(s.child_value()) == 0) throw std::runtime_error(format("empty name in category %d", c));
@@ -207,7 +209,8 @@ void checkFrames(const fs::path& dir, const SheetFrames& sf, std::vector<std::st
   }
   for (int i = 1; i <= sf.count; ++i) {
     std::string n = sf.prefix + std::to_string(i) + ".png";
-    if (names.count(n) == 0) problems.push_back(format("common/%s.plist: frame \"%s\" missing", sf.sheets[0], n.c_str()));
+    if (names.count(n) == 0)
+      problems.push_back(format("common/%s.plist: frame \"%s\" missing", sf.sheets[0], n.c_str()));
   }
 }
 
@@ -239,17 +242,20 @@ int runAudit(const fs::path& assetDir, unsigned threads, const fs::path& mixRepo
         if (size == 0) throw std::runtime_error("empty");
         bytes.fetch_add(size);
         std::string ext = p.extension().string();
-        if (ext == ".png") checkPng(p);
-        else if (ext == ".jpg") checkJpeg(p);
+        if (ext == ".png")
+          checkPng(p);
+        else if (ext == ".jpg")
+          checkJpeg(p);
         else if (ext == ".mp3") {
           checkMp3(p);
           DecodedSound d = decodeMp3(p);
           LoudnessFigures f = measureLoudness(d.samples, d.rate);
           std::lock_guard<std::mutex> lock(m);
           sounds[rel] = f;
-        }
-        else if (ext == ".ttf") checkTtf(p);
-        else if (ext == ".plist") checkPlist(p);
+        } else if (ext == ".ttf")
+          checkTtf(p);
+        else if (ext == ".plist")
+          checkPlist(p);
       } catch (const std::exception& e) {
         std::lock_guard<std::mutex> lock(m);
         problems.push_back("\"" + rel + "\": " + e.what());
@@ -278,8 +284,8 @@ int runAudit(const fs::path& assetDir, unsigned threads, const fs::path& mixRepo
     if (it->is_regular_file(ec)) total += it->file_size(ec);
   }
   if (total > kMaxPackBytes)
-    problems.push_back(format("the pack is %.1f MB, more than the %.0f MB allowed", static_cast<double>(total) / 1048576.0,
-                              static_cast<double>(kMaxPackBytes) / 1048576.0));
+    problems.push_back(format("the pack is %.1f MB, more than the %.0f MB allowed",
+                              static_cast<double>(total) / 1048576.0, static_cast<double>(kMaxPackBytes) / 1048576.0));
 
   std::sort(problems.begin(), problems.end());
   std::cout << "mix: " << describe(mix) << "\n";
@@ -288,8 +294,8 @@ int runAudit(const fs::path& assetDir, unsigned threads, const fs::path& mixRepo
     for (const auto& pr : problems) std::cerr << "  " << pr << "\n";
     return 1;
   }
-  std::cout << "content audit passed: " << paths.size() << " files checked, pack " << format("%.1f", static_cast<double>(total) / 1048576.0)
-            << " MB\n";
+  std::cout << "content audit passed: " << paths.size() << " files checked, pack "
+            << format("%.1f", static_cast<double>(total) / 1048576.0) << " MB\n";
   return 0;
 }
 

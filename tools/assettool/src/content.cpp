@@ -45,7 +45,8 @@ std::vector<App> loadApps(const fs::path& p, const Content& c) {
     a.colour = colourOf(r[4], "apps.tsv");
     if (a.row != static_cast<int>(apps.size()) + 1)
       throw std::runtime_error(format("apps.tsv: row %d where row %zu belongs", a.row, apps.size() + 1));
-    if (a.title.empty() || a.title != r[1]) throw std::runtime_error(format("apps.tsv: row %d needs a plain title", a.row));
+    if (a.title.empty() || a.title != r[1])
+      throw std::runtime_error(format("apps.tsv: row %d needs a plain title", a.row));
     for (const App& other : apps)
       if (other.title == a.title) throw std::runtime_error("apps.tsv: the title " + a.title + " is listed twice");
     c.object(a.iconCategory, a.iconObject);

@@ -23,7 +23,7 @@ struct Object {
   int number = 0;
   std::string display;  // as the name list shows it
   std::string spoken;
-  std::string picture;  // picture source
+  std::string picture;     // picture source
   std::string objectName;  // category 16: the object's own spoken name
 };
 

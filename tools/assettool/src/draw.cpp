@@ -42,7 +42,8 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r, const 
   roundedRect(cr, x, y, w, h - 6, r);
   setSource(cr, border);
   cairo_fill(cr);
-  roundedRect(cr, x + borderWidth, y + borderWidth, w - 2 * borderWidth, h - 6 - 2 * borderWidth, r - borderWidth * 0.7);
+  roundedRect(cr, x + borderWidth, y + borderWidth, w - 2 * borderWidth, h - 6 - 2 * borderWidth,
+              r - borderWidth * 0.7);
   setSource(cr, fill);
   cairo_fill(cr);
   cairo_restore(cr);
@@ -198,7 +199,8 @@ void drawKid(cairo_t* cr, bool girl, double cx, double baseY, double height, dou
   cairo_fill(cr);
   if (girl) {
     // Dots on the dress.
-    for (int i = 0; i < 5; ++i) disc(cr, cx + (i - 2) * 0.26 * s, hipY - 0.05 * s + (i % 2) * 0.18 * s, 0.07 * s, {1, 1, 1}, 0.8);
+    for (int i = 0; i < 5; ++i)
+      disc(cr, cx + (i - 2) * 0.26 * s, hipY - 0.05 * s + (i % 2) * 0.18 * s, 0.07 * s, {1, 1, 1}, 0.8);
   } else {
     // Star on the shirt.
     starPath(cr, cx, shoulderY + 0.5 * s, 0.24 * s, 0.1 * s, 5, 0);
@@ -263,7 +265,8 @@ void drawPuppy(cairo_t* cr, double cx, double baseY, double height, double phase
   setSource(cr, fur);
   double wag = dance * std::sin(6 * M_PI * phase) * 0.3;
   cairo_move_to(cr, cx + 0.4 * s, hipY - 0.1 * s);
-  cairo_curve_to(cr, cx + 0.9 * s, hipY - 0.2 * s, cx + (0.9 + wag) * s, hipY - 0.7 * s, cx + (0.8 + wag * 1.5) * s, hipY - 1.0 * s);
+  cairo_curve_to(cr, cx + 0.9 * s, hipY - 0.2 * s, cx + (0.9 + wag) * s, hipY - 0.7 * s, cx + (0.8 + wag * 1.5) * s,
+                 hipY - 1.0 * s);
   cairo_stroke(cr);
   cairo_restore(cr);
   // Hind legs.

@@ -26,7 +26,7 @@ void titleLettering(cairo_t* cr, double cx, double cy, double size);
 
 // Deterministic pseudo-random numbers for decorations.
 class Random {
-public:
+ public:
   explicit Random(std::uint64_t seed) : s_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
   double next() {  // [0, 1)
     s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -34,7 +34,7 @@ public:
   }
   double range(double a, double b) { return a + (b - a) * next(); }
 
-private:
+ private:
   std::uint64_t s_;
 };
 

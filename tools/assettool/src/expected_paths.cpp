@@ -8,14 +8,12 @@ namespace at {
 
 namespace {
 
-const char* const kCategoryNouns[16] = {"WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD",
-                                        "FRUIT",        "VEGETABLE",    "TRANSPORT",     "SHAPE",
-                                        "PLACE",        "FIGURE",       "FIGURE",        "ITEM",
-                                        "BODY  PART",   "INSECT",       "FLOWER",        "ITEM"};
-const char* const kOddNouns[16] = {"WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD",       "FRUIT",
-                                   "VEGETABLE",    "TRANSPORT",    "SHAPE",         "PLACE",      "SPORT",
-                                   "OCCUPATION",   "ITEM",         "BODY  PART",    "INSECT",     "FLOWER",
-                                   "ITEM"};
+const char* const kCategoryNouns[16] = {
+    "WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD", "FRUIT",      "VEGETABLE", "TRANSPORT", "SHAPE",
+    "PLACE",        "FIGURE",       "FIGURE",        "ITEM", "BODY  PART", "INSECT",    "FLOWER",    "ITEM"};
+const char* const kOddNouns[16] = {"WILD  ANIMAL", "FARM  ANIMAL", "SEA  CREATURE", "BIRD",  "FRUIT",      "VEGETABLE",
+                                   "TRANSPORT",    "SHAPE",        "PLACE",         "SPORT", "OCCUPATION", "ITEM",
+                                   "BODY  PART",   "INSECT",       "FLOWER",        "ITEM"};
 
 }  // namespace
 

@@ -1,15 +1,15 @@
 #include "image.h"
 
 #include <cairo-ft.h>
+#include <ft2build.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include <jpeglib.h>
 #include <librsvg/rsvg.h>
-#include <mutex>
 #include <png.h>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -57,7 +57,8 @@ std::vector<unsigned char> straightRgba(cairo_surface_t* s, int w, int h, bool& 
       }
       if (a == 0) r = g = b = 0;
       if (a != 255) opaque = false;
-      unsigned char* o = out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      unsigned char* o =
+          out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
       o[0] = static_cast<unsigned char>(r > 255 ? 255 : r);
       o[1] = static_cast<unsigned char>(g > 255 ? 255 : g);
       o[2] = static_cast<unsigned char>(b > 255 ? 255 : b);
@@ -93,8 +94,8 @@ void Canvas::savePng(const fs::path& p, const std::string& title) const {
   png_set_write_fn(png, &buf, pngWrite, pngFlush);
   png_set_compression_level(png, 9);
   png_set_IHDR(png, info, static_cast<png_uint_32>(w_), static_cast<png_uint_32>(h_), 8,
-               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   std::string key = "Title", text = title;
   png_text record{};
   if (!title.empty()) {
@@ -143,7 +144,8 @@ void Canvas::saveJpeg(const fs::path& p, int quality) const {
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<std::size_t>(w_) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
-    const unsigned char* src = rgba.data() + static_cast<std::size_t>(cinfo.next_scanline) * static_cast<std::size_t>(w_) * 4;
+    const unsigned char* src =
+        rgba.data() + static_cast<std::size_t>(cinfo.next_scanline) * static_cast<std::size_t>(w_) * 4;
     for (int x = 0; x < w_; ++x) {
       unsigned a = src[x * 4 + 3];
       for (int c = 0; c < 3; ++c) {

@@ -21,7 +21,7 @@ struct Rgb {
 
 // An ARGB32 cairo image with its drawing context.
 class Canvas {
-public:
+ public:
   Canvas(int w, int h);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -39,7 +39,7 @@ public:
   // Copies the rectangle (x, y, w, h) into a new canvas.
   void blitTo(Canvas& dst, double dx, double dy) const;
 
-private:
+ private:
   int w_, h_;
   cairo_surface_t* surface_;
   cairo_t* cr_;

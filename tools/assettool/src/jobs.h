@@ -12,10 +12,10 @@ namespace at {
 
 struct Context {
   fs::path contentDir;
-  fs::path outDir;     // the asset folder ("2x")
-  fs::path cacheDir;   // stamps and temporary files
-  fs::path twemojiDir; // unpacked Twemoji SVG package
-  fs::path contactDir; // contact sheets; empty for none
+  fs::path outDir;      // the asset folder ("2x")
+  fs::path cacheDir;    // stamps and temporary files
+  fs::path twemojiDir;  // unpacked Twemoji SVG package
+  fs::path contactDir;  // contact sheets; empty for none
   Content content;
 
   fs::path out(const std::string& rel) const { return outDir / rel; }
@@ -23,11 +23,11 @@ struct Context {
 };
 
 struct Job {
-  std::string id;                    // unique, stable
-  std::vector<fs::path> outputs;     // absolute paths
-  std::string key;                   // hash of everything the outputs depend on
+  std::string id;                 // unique, stable
+  std::vector<fs::path> outputs;  // absolute paths
+  std::string key;                // hash of everything the outputs depend on
   std::function<void()> run;
-  double weight = 1.0;               // rough cost, so that long jobs start first
+  double weight = 1.0;  // rough cost, so that long jobs start first
 };
 
 using Jobs = std::vector<Job>;

@@ -8,11 +8,11 @@
 namespace at {
 
 struct LoudnessFigures {
-  double integrated = -200;   // LUFS; -200 when nothing passes the gates
-  double momentaryMax = -200; // LUFS of the loudest 400 ms block
-  double peak = 0;            // largest absolute sample value
-  double leadingQuiet = 0;    // seconds before the sound starts
-  double trailingQuiet = 0;   // seconds after it ends
+  double integrated = -200;    // LUFS; -200 when nothing passes the gates
+  double momentaryMax = -200;  // LUFS of the loudest 400 ms block
+  double peak = 0;             // largest absolute sample value
+  double leadingQuiet = 0;     // seconds before the sound starts
+  double trailingQuiet = 0;    // seconds after it ends
   double seconds = 0;
 };
 

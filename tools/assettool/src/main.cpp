@@ -7,17 +7,17 @@
 // Generation is incremental: each job's key (a hash of its inputs and of the version of the code
 // that draws it) is kept in the cache folder, and a job runs only when its key changed or one of
 // its files is missing.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 
 #include "audit.h"
 #include "image.h"
@@ -57,15 +57,24 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) usage();
       return argv[++i];
     };
-    if (a == "--content") o.content = value();
-    else if (a == "--out") o.out = value();
-    else if (a == "--cache") o.cache = value();
-    else if (a == "--twemoji") o.twemoji = value();
-    else if (a == "--contact") o.contact = value();
-    else if (a == "--jobs") o.jobs = static_cast<unsigned>(std::stoul(value()));
-    else if (a == "--force") o.force = true;
-    else if (a == "--mix-report") o.mixReport = value();
-    else usage();
+    if (a == "--content")
+      o.content = value();
+    else if (a == "--out")
+      o.out = value();
+    else if (a == "--cache")
+      o.cache = value();
+    else if (a == "--twemoji")
+      o.twemoji = value();
+    else if (a == "--contact")
+      o.contact = value();
+    else if (a == "--jobs")
+      o.jobs = static_cast<unsigned>(std::stoul(value()));
+    else if (a == "--force")
+      o.force = true;
+    else if (a == "--mix-report")
+      o.mixReport = value();
+    else
+      usage();
   }
   if (o.jobs == 0) {
     o.jobs = std::thread::hardware_concurrency();
@@ -110,8 +119,9 @@ int generate(const Options& o) {
   try {
     ctx.content = Content::load(o.content);
     setFontFiles(ctx.content.fontSource("fonts/VogueBold.ttf"), ctx.content.fontSource("fonts/MYRIADPRO-BOLD.ttf"));
-    if (!fs::exists(o.twemoji)) throw std::runtime_error("Twemoji drawings not found in " + o.twemoji.string() +
-                                                         " (tools/assettool/vendor-twemoji fills it)");
+    if (!fs::exists(o.twemoji))
+      throw std::runtime_error("Twemoji drawings not found in " + o.twemoji.string() +
+                               " (tools/assettool/vendor-twemoji fills it)");
     addPictureJobs(ctx, jobs);
     addArtJobs(ctx, jobs);
     addSoundSwitchJobs(ctx, jobs);
@@ -177,7 +187,8 @@ int generate(const Options& o) {
       log.flush();
       stamps[j->id] = j->key;
       ++done;
-      if (done % 100 == 0 || done == total) std::cout << "assettool: " << done << "/" << total << " jobs done\n" << std::flush;
+      if (done % 100 == 0 || done == total)
+        std::cout << "assettool: " << done << "/" << total << " jobs done\n" << std::flush;
     });
   }
   std::vector<std::string> errors;

@@ -15,7 +15,8 @@ double volumeDb(double volume) { return 20.0 * std::log10(std::max(volume, 1e-6)
 
 // The colour questions of the last category and the names spoken after them.
 bool isColourQuestion(const std::string& rel) {
-  return rel == "audio/categories/category_16/category_16_0.mp3" || rel == "audio/categories/category_16/category_16_00.mp3";
+  return rel == "audio/categories/category_16/category_16_0.mp3" ||
+         rel == "audio/categories/category_16/category_16_00.mp3";
 }
 bool isColourName(const std::string& rel) { return startsWith(rel, "audio/categories/category_16/object_16_"); }
 
@@ -23,11 +24,16 @@ bool isColourName(const std::string& rel) { return startsWith(rel, "audio/catego
 
 bool soundRole(const std::string& rel, SoundRole* role) {
   if (rel.size() < 4 || rel.compare(rel.size() - 4, 4, ".mp3") != 0) return false;
-  if (startsWith(rel, "audio/right/")) *role = SoundRole::Praise;
-  else if (startsWith(rel, "audio/wrong/")) *role = SoundRole::TryAgain;
-  else if (startsWith(rel, "audio/bg/")) *role = SoundRole::Music;
-  else if (startsWith(rel, "audio/categories/") || startsWith(rel, "audio/miniGames/")) *role = SoundRole::Voice;
-  else *role = SoundRole::Effect;
+  if (startsWith(rel, "audio/right/"))
+    *role = SoundRole::Praise;
+  else if (startsWith(rel, "audio/wrong/"))
+    *role = SoundRole::TryAgain;
+  else if (startsWith(rel, "audio/bg/"))
+    *role = SoundRole::Music;
+  else if (startsWith(rel, "audio/categories/") || startsWith(rel, "audio/miniGames/"))
+    *role = SoundRole::Voice;
+  else
+    *role = SoundRole::Effect;
   return true;
 }
 
@@ -51,8 +57,8 @@ std::vector<std::string> checkMix(const std::map<std::string, LoudnessFigures>& 
       s.maxLeading = std::max(s.maxLeading, f.leadingQuiet);
       s.maxTrailing = std::max(s.maxTrailing, f.trailingQuiet);
       if (std::fabs(f.integrated - kVoiceLoudness) > kVoiceTolerance)
-        problems.push_back(format("\"%s\": loudness %.1f LUFS, not within %.0f LU of %.0f LUFS", rel.c_str(), f.integrated,
-                                  kVoiceTolerance, kVoiceLoudness));
+        problems.push_back(format("\"%s\": loudness %.1f LUFS, not within %.0f LU of %.0f LUFS", rel.c_str(),
+                                  f.integrated, kVoiceTolerance, kVoiceLoudness));
       if (f.leadingQuiet > kMaxLeadingQuiet)
         problems.push_back(format("\"%s\": %.0f ms of quiet before the voice (at most %.0f)", rel.c_str(),
                                   f.leadingQuiet * 1000, kMaxLeadingQuiet * 1000));
@@ -70,8 +76,8 @@ std::vector<std::string> checkMix(const std::map<std::string, LoudnessFigures>& 
       double gap = f.leadingQuiet + f.trailingQuiet;
       s.maxLoopGap = std::max(s.maxLoopGap, gap);
       if (gap > kMaxLoopGap)
-        problems.push_back(format("\"%s\": %.0f ms of quiet where the loop runs into its start (at most %.0f)", rel.c_str(),
-                                  gap * 1000, kMaxLoopGap * 1000));
+        problems.push_back(format("\"%s\": %.0f ms of quiet where the loop runs into its start (at most %.0f)",
+                                  rel.c_str(), gap * 1000, kMaxLoopGap * 1000));
       double played = f.integrated + volumeDb(musicPlayingVolume(rel));
       loudestMusic = std::max(loudestMusic, played);
       if (played > kVoiceLoudness - kMusicUnderSpeech)
@@ -80,7 +86,8 @@ std::vector<std::string> checkMix(const std::map<std::string, LoudnessFigures>& 
     }
   }
   if (s.tryAgainMax > s.praiseMin)
-    problems.push_back(format("\"try again\" (%.1f LUFS) is louder than the praise (%.1f LUFS)", s.tryAgainMax, s.praiseMin));
+    problems.push_back(
+        format("\"try again\" (%.1f LUFS) is louder than the praise (%.1f LUFS)", s.tryAgainMax, s.praiseMin));
   s.effectsMargin = s.praiseMin - loudestEffect;
   if (!s.loudestEffect.empty() && s.effectsMargin < kEffectsUnderPraise)
     problems.push_back(format("\"%s\": its loudest moment is only %.1f dB under the praise (at least %.0f)",
@@ -99,8 +106,8 @@ std::vector<std::string> checkMix(const std::map<std::string, LoudnessFigures>& 
       double gap = kColourNameDelay - questionEnd + name.leadingQuiet;
       s.colourJoinGap = std::max(s.colourJoinGap, gap);
       if (gap > kMaxColourJoinGap)
-        problems.push_back(format("\"%s\" then \"%s\": %.0f ms of quiet between them (at most %.0f)", q.c_str(), n.c_str(),
-                                  gap * 1000, kMaxColourJoinGap * 1000));
+        problems.push_back(format("\"%s\" then \"%s\": %.0f ms of quiet between them (at most %.0f)", q.c_str(),
+                                  n.c_str(), gap * 1000, kMaxColourJoinGap * 1000));
     }
   }
   if (summary != nullptr) *summary = s;
@@ -112,8 +119,9 @@ std::string describe(const MixSummary& s) {
       "voices %.1f to %.1f LUFS (spread %.1f LU); quiet before a voice at most %.0f ms, after at most %.0f ms; "
       "try again %.1f, praise from %.1f LUFS; effects %.1f dB under the praise (loudest %s); music %.1f LU under "
       "speech as played; loop gap at most %.0f ms; colour question to name at most %.0f ms",
-      s.voiceMin, s.voiceMax, s.voiceMax - s.voiceMin, s.maxLeading * 1000, s.maxTrailing * 1000, s.tryAgainMax, s.praiseMin,
-      s.effectsMargin, s.loudestEffect.c_str(), s.musicMargin, s.maxLoopGap * 1000, s.colourJoinGap * 1000);
+      s.voiceMin, s.voiceMax, s.voiceMax - s.voiceMin, s.maxLeading * 1000, s.maxTrailing * 1000, s.tryAgainMax,
+      s.praiseMin, s.effectsMargin, s.loudestEffect.c_str(), s.musicMargin, s.maxLoopGap * 1000,
+      s.colourJoinGap * 1000);
 }
 
 }  // namespace at

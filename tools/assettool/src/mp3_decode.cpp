@@ -46,7 +46,8 @@ DecodedSound decodeMp3(const fs::path& file) {
     std::size_t frames = done / sizeof(float) / static_cast<std::size_t>(channels);
     for (std::size_t i = 0; i < frames; ++i) {
       double sum = 0;
-      for (int c = 0; c < channels; ++c) sum += buf[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+      for (int c = 0; c < channels; ++c)
+        sum += buf[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
       out.samples.push_back(sum / channels);
     }
     if (rc == MPG123_DONE) break;

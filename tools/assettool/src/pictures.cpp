@@ -140,7 +140,8 @@ std::vector<Pt> tabEdge(Pt p0, Pt p1, Pt n) {
   std::vector<Pt> pts;
   for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t* d = &path->data[i];
-    if (d->header.type == CAIRO_PATH_MOVE_TO || d->header.type == CAIRO_PATH_LINE_TO) pts.push_back({d[1].point.x, d[1].point.y});
+    if (d->header.type == CAIRO_PATH_MOVE_TO || d->header.type == CAIRO_PATH_LINE_TO)
+      pts.push_back({d[1].point.x, d[1].point.y});
   }
   cairo_path_destroy(path);
   cairo_destroy(cr);
@@ -192,10 +193,30 @@ struct Board {
     const int half = kBoard / 2;
     const int tab = static_cast<int>(kTab);
     switch (k) {
-      case 1: x = half; y = 0; w = half; h = half + tab; break;
-      case 2: x = half - tab; y = half; w = half + tab; h = half; break;
-      case 3: x = 0; y = half - tab; w = half; h = half + tab; break;
-      default: x = 0; y = 0; w = half + tab; h = half; break;
+      case 1:
+        x = half;
+        y = 0;
+        w = half;
+        h = half + tab;
+        break;
+      case 2:
+        x = half - tab;
+        y = half;
+        w = half + tab;
+        h = half;
+        break;
+      case 3:
+        x = 0;
+        y = half - tab;
+        w = half;
+        h = half + tab;
+        break;
+      default:
+        x = 0;
+        y = 0;
+        w = half + tab;
+        h = half;
+        break;
     }
   }
 };
@@ -325,7 +346,8 @@ void addPictureJobs(const Context& ctx, Jobs& jobs) {
       if (i > Content::nameCount(cat)) continue;
       Job jig;
       jig.id = format("jigsaw/%d/%d", cat, i);
-      for (int k = 1; k <= 4; ++k) jig.outputs.push_back(ctx.out(format("jigsaw/category_%d/%d_%d_%d.png", cat, cat, i, k)));
+      for (int k = 1; k <= 4; ++k)
+        jig.outputs.push_back(ctx.out(format("jigsaw/category_%d/%d_%d_%d.png", cat, cat, i, k)));
       Hasher jh;
       jh.add(kJigsawVersion).add(svgKey).addDouble(tile.r).addDouble(tile.g).addDouble(tile.b);
       jig.key = jh.hex();

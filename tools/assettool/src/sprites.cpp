@@ -30,10 +30,12 @@ std::string plist(const Sheet& s, int texW, int texH) {
     int fx = kPad + col * (s.frameW + kPad), fy = kPad + row * (s.frameH + kPad);
     x += format("        <key>%s%d.png</key>\n", s.framePrefix.c_str(), s.first + i);
     x += "        <dict>\n";
-    x += format("            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n", fx, fy, s.frameW, s.frameH);
+    x += format("            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n", fx, fy, s.frameW,
+                s.frameH);
     x += "            <key>offset</key>\n            <string>{0,0}</string>\n";
     x += "            <key>rotated</key>\n            <false/>\n";
-    x += format("            <key>sourceColorRect</key>\n            <string>{{0,0},{%d,%d}}</string>\n", s.frameW, s.frameH);
+    x += format("            <key>sourceColorRect</key>\n            <string>{{0,0},{%d,%d}}</string>\n", s.frameW,
+                s.frameH);
     x += format("            <key>sourceSize</key>\n            <string>{%d,%d}</string>\n", s.frameW, s.frameH);
     x += "        </dict>\n";
   }
@@ -69,7 +71,8 @@ void burstFrame(cairo_t* cr, int size, int style, int frame, int frames) {
   double fadeIn = std::min(1.0, 0.35 + t * 6.0);
   double fadeOut = t < 0.55 ? 1.0 : std::max(0.0, 1.0 - (t - 0.55) / 0.45);
   double alpha = fadeIn * fadeOut;
-  static const char* const kColours[] = {"FFCC4D", "DD2E44", "3B88C3", "77B255", "F4900C", "E75480", "9266CC", "1CA5A5"};
+  static const char* const kColours[] = {"FFCC4D", "DD2E44", "3B88C3", "77B255",
+                                         "F4900C", "E75480", "9266CC", "1CA5A5"};
   double c = size / 2.0;
   double reach = size * 0.46;
   Random rnd(static_cast<std::uint64_t>(style) * 1000 + 7);
@@ -82,7 +85,8 @@ void burstFrame(cairo_t* cr, int size, int style, int frame, int frames) {
     double r = reach * speed * ease;
     double x = c + r * std::cos(angle);
     double y = c + r * std::sin(angle) + (style == 1 ? t * t * size * 0.08 : 0);  // confetti falls a little
-    double s = size * (style == 0 ? 0.11 : (style == 1 ? 0.075 : 0.085)) * (0.6 + 0.6 * std::sin(M_PI * std::min(1.0, t * 1.2))) * speed;
+    double s = size * (style == 0 ? 0.11 : (style == 1 ? 0.075 : 0.085)) *
+               (0.6 + 0.6 * std::sin(M_PI * std::min(1.0, t * 1.2))) * speed;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, spin * t * 2);

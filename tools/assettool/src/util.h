@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 // 64-bit FNV-1a, fed piece by piece. Stable across runs and machines.
 class Hasher {
-public:
+ public:
   Hasher& add(std::string_view s);
   Hasher& add(std::int64_t v);
   Hasher& addDouble(double v);
@@ -22,7 +22,7 @@ public:
   std::uint64_t value() const { return h_; }
   std::string hex() const;
 
-private:
+ private:
   std::uint64_t h_ = 1469598103934665603ULL;
 };
 
@@ -44,12 +44,12 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Runs tasks on n threads; run() returns when every task has finished. Exceptions thrown by
 // tasks are collected and reported as failures.
 class ThreadPool {
-public:
+ public:
   explicit ThreadPool(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
   // Returns the number of failed tasks; messages go to `errors`.
   std::size_t run(const std::vector<std::function<void()>>& tasks, std::vector<std::string>& errors);
 
-private:
+ private:
   unsigned threads_;
 };
 

@@ -60,7 +60,8 @@ std::vector<double> readWav(const std::string& b) {
       for (std::size_t f = 0; f < frames; ++f) {
         double sum = 0;
         for (int c = 0; c < channels; ++c) {
-          auto v = static_cast<std::int16_t>(le16(b, body + 2 * (f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c))));
+          auto v = static_cast<std::int16_t>(
+              le16(b, body + 2 * (f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c))));
           sum += v / 32768.0;
         }
         out[f] = sum / channels;

@@ -44,9 +44,9 @@ struct Screenshot {
 struct Quit {};
 }  // namespace command
 
-using DriverCommand = std::variant<command::Advance, command::Touch, command::Tap, command::Drag, command::Key,
-                                   command::Tree, command::Events, command::Store, command::Random,
-                                   command::Screenshot, command::Quit>;
+using DriverCommand =
+    std::variant<command::Advance, command::Touch, command::Tap, command::Drag, command::Key, command::Tree,
+                 command::Events, command::Store, command::Random, command::Screenshot, command::Quit>;
 
 // Why a line is not a command. The kind matters to the driver: a line that is no JSON object is
 // refused before anything else, a line naming no known command is answered like a command.

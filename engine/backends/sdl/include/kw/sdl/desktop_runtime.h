@@ -44,8 +44,8 @@ struct DesktopOptions {
   WindowSettings window;
   BackKeyQuit backKey = BackKeyQuit::AfterHold;
   double backKeyHoldSeconds = 2.0;
-  bool fullscreenToggle = true;   // F11 and Alt+Enter switch full screen
-  bool holdScreensaver = false;   // keep the screensaver and screen blanking off while running
+  bool fullscreenToggle = true;        // F11 and Alt+Enter switch full screen
+  bool holdScreensaver = false;        // keep the screensaver and screen blanking off while running
   std::filesystem::path dataDir;       // the store (settings.json) and analytics.jsonl; made when missing
   std::filesystem::path resourceRoot;  // the folder that holds "2x"
   std::optional<std::uint64_t> seed;   // none: the system's random source
@@ -59,10 +59,10 @@ struct DesktopOptions {
 
 // Services the caller may supply; the defaults are below each.
 struct DesktopServices {
-  std::unique_ptr<HostBridge> host;     // LoggingHost
-  std::unique_ptr<Analytics> analytics; // JsonLinesAnalytics on dataDir/analytics.jsonl
-  std::unique_ptr<LinkOpener> links;    // LoggingLinks
-  DesktopOverlay* overlay = nullptr;    // not owned; must live as long as the engine (it may be the host)
+  std::unique_ptr<HostBridge> host;      // LoggingHost
+  std::unique_ptr<Analytics> analytics;  // JsonLinesAnalytics on dataDir/analytics.jsonl
+  std::unique_ptr<LinkOpener> links;     // LoggingLinks
+  DesktopOverlay* overlay = nullptr;     // not owned; must live as long as the engine (it may be the host)
 };
 
 // The game on the desktop: an SDL window, SDL_mixer sound, mouse and touch screen as touches,

@@ -20,15 +20,15 @@ struct RenderPlan;
 
 // What the last frame cost the renderer, by kind of call.
 struct RenderStats {
-  std::size_t quads = 0;     // quads in the list
-  std::size_t copies = 0;    // textured rectangles drawn with SDL_RenderCopy(Ex)F
-  std::size_t geometry = 0;  // quads drawn as triangles (perspective turns, skews, turned fills)
-  std::size_t fills = 0;     // plain colour rectangles
-  std::size_t uploads = 0;   // textures sent to the device this frame
-  std::size_t skipped = 0;   // quads with nothing to show (empty clip, zero area, no pixels)
-  std::size_t hidden = 0;    // calls left out: outside the target or its clip, or under an opaque cover
-  std::size_t strips = 0;        // perspective turns drawn as bands of columns (software only)
-  std::size_t scaledCopies = 0;  // copies drawn from a picture kept at its drawn size (software only)
+  std::size_t quads = 0;             // quads in the list
+  std::size_t copies = 0;            // textured rectangles drawn with SDL_RenderCopy(Ex)F
+  std::size_t geometry = 0;          // quads drawn as triangles (perspective turns, skews, turned fills)
+  std::size_t fills = 0;             // plain colour rectangles
+  std::size_t uploads = 0;           // textures sent to the device this frame
+  std::size_t skipped = 0;           // quads with nothing to show (empty clip, zero area, no pixels)
+  std::size_t hidden = 0;            // calls left out: outside the target or its clip, or under an opaque cover
+  std::size_t strips = 0;            // perspective turns drawn as bands of columns (software only)
+  std::size_t scaledCopies = 0;      // copies drawn from a picture kept at its drawn size (software only)
   std::size_t scaledCopiesMade = 0;  // of those, the pictures scaled to that size in this frame
   std::size_t keptTurns = 0;      // turning pictures lying still, drawn from bands put together before (software only)
   std::size_t modulatedHere = 0;  // modulated copies whose pixels were modulated before blending (software only)

@@ -25,16 +25,16 @@ struct RenderCommand {
   };
   Kind kind = Kind::Copy;
   bool noClip = false;
-  bool strip = false;  // one band of a picture turned in perspective, copied unfiltered
-  int bands = 0;       // strips: on the first band of a picture, how many it has
+  bool strip = false;       // one band of a picture turned in perspective, copied unfiltered
+  int bands = 0;            // strips: on the first band of a picture, how many it has
   SDL_Rect stripPicture{};  // strips: the part of the texture the bands are cut from
   SDL_RendererFlip flip = SDL_FLIP_NONE;
-  Color4B color;                       // fills: the colour; textured calls: the texture's modulation
-  SDL_Texture* texture = nullptr;      // copies and textured geometry
-  const Texture* picture = nullptr;    // the picture `texture` was made from
-  SDL_Rect rect{};                     // clips, fills, and the source rectangle of copies
-  SDL_FRect target{};                  // copies
-  double angle = 0;                    // copies, degrees clockwise about the target's centre
+  Color4B color;                     // fills: the colour; textured calls: the texture's modulation
+  SDL_Texture* texture = nullptr;    // copies and textured geometry
+  const Texture* picture = nullptr;  // the picture `texture` was made from
+  SDL_Rect rect{};                   // clips, fills, and the source rectangle of copies
+  SDL_FRect target{};                // copies
+  double angle = 0;                  // copies, degrees clockwise about the target's centre
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // geometry
 
   bool plainCopy() const { return angle == 0 && flip == SDL_FLIP_NONE; }
