@@ -8,18 +8,6 @@
 
 namespace kinderwink {
 
-namespace {
-void addRect(kw::DrawList& list, const kw::Rect& r, kw::Color4B color) {
-  kw::DrawQuad q;
-  q.corners[0] = {r.minX(), r.minY()};
-  q.corners[1] = {r.maxX(), r.minY()};
-  q.corners[2] = {r.maxX(), r.maxY()};
-  q.corners[3] = {r.minX(), r.maxY()};
-  q.color = color;
-  list.add(q);
-}
-}  // namespace
-
 bool AdPlaceholders::callStaticVoid(const std::string& method) {
   kw::Log& log = kw::engine().log();
   if (method == "showKidozFeed") {
@@ -121,9 +109,9 @@ void AdPlaceholders::draw(kw::DrawList& list, kw::Size frame) {
   if (!drawn_) return;
   const Layout l = layout();
   if (interstitialShown()) {
-    addRect(list, {{0, 0}, {frame.width, frame.height}}, {0, 0, 0, 170});
-    addRect(list, l.card, {255, 250, 235, 255});
-    addRect(list, {{l.card.minX(), l.card.maxY() - 8}, {l.card.size.width, 8}}, {255, 170, 0, 255});
+    list.addRect({{0, 0}, {frame.width, frame.height}}, {0, 0, 0, 170});
+    list.addRect(l.card, {255, 250, 235, 255});
+    list.addRect({{l.card.minX(), l.card.maxY() - 8}, {l.card.size.width, 8}}, {255, 170, 0, 255});
     const float big = std::max(20.0f, frame.height * 0.06f), small = std::max(14.0f, frame.height * 0.03f);
     const float cx = l.card.midX();
     drawText(list, "AD PLACEHOLDER", big, {cx, l.card.midY() + big}, {60, 60, 60});
@@ -132,13 +120,13 @@ void AdPlaceholders::draw(kw::DrawList& list, kw::Size frame) {
     const int left = static_cast<int>(std::ceil(interstitialLeft_));
     drawText(list, "closes by itself in " + std::to_string(left) + " s", small, {cx, l.card.midY() - small * 2.5f},
              {90, 90, 90});
-    addRect(list, l.close, {220, 60, 60, 255});
+    list.addRect(l.close, {220, 60, 60, 255});
     drawText(list, "X", l.close.size.height * 0.6f, {l.close.midX(), l.close.midY()}, {255, 255, 255});
     return;
   }
   if (feed_) {
-    addRect(list, l.strip, {40, 40, 60, 215});
-    addRect(list, {{0, l.strip.maxY() - 3}, {frame.width, 3}}, {255, 170, 0, 255});
+    list.addRect(l.strip, {40, 40, 60, 215});
+    list.addRect({{0, l.strip.maxY() - 3}, {frame.width, 3}}, {255, 170, 0, 255});
     drawText(list, "AD PLACEHOLDER  -  Kidoz feed: the host shows ads in this strip", l.strip.size.height * 0.45f,
              {l.strip.midX(), l.strip.midY()}, {255, 255, 255});
   }

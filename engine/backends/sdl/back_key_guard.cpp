@@ -70,4 +70,19 @@ std::string BackKeyGuard::hint(double now, double& progress) const {
   return {};
 }
 
+void BackKeyGuard::deliver(const SDL_Event& e, InputRouter& input, double now) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      keyArriving(e.key, now);
+      input.handle(e);
+      keyHandled();
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN: touchBegan(); break;
+    default: break;
+  }
+  input.handle(e);
+}
+
 }  // namespace kw::sdl

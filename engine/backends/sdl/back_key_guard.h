@@ -8,6 +8,8 @@
 
 namespace kw::sdl {
 
+class InputRouter;
+
 // Keeps a child at the keyboard from quitting with one press of the back key. An end the game
 // asks for while a back key is being handled is held back; with BackKeyQuit::AfterHold the game
 // ends once that key has been kept down for the hold time, and letting go of it, another key, a
@@ -22,6 +24,9 @@ class BackKeyGuard {
   void keyHandled() { dispatching_ = SDLK_UNKNOWN; }
   void touchBegan() { giveUp(); }
   void focusLost() { giveUp(); }
+  // Hands an input event to the game with the guard around it: keys are watched while they are
+  // handled, and a touch or a click gives up a hold.
+  void deliver(const SDL_Event& e, InputRouter& input, double now);
 
   // The director's end check: false holds the end back.
   bool allowEnd();

@@ -177,15 +177,7 @@ class DesktopRuntime::Loop {
           case SDL_WINDOWEVENT_EXPOSED: presentation_.invalidate(); return;
           default: return;
         }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        guard_.keyArriving(e.key, steadySeconds());
-        input_.handle(e);
-        guard_.keyHandled();
-        return;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_FINGERDOWN: guard_.touchBegan(); [[fallthrough]];
-      default: input_.handle(e); return;
+      default: guard_.deliver(e, input_, steadySeconds()); return;
     }
   }
 

@@ -8,18 +8,6 @@
 
 namespace kw::sdl {
 
-namespace {
-void addRect(DrawList& list, const Rect& r, Color4B color) {
-  DrawQuad q;
-  q.corners[0] = {r.minX(), r.minY()};
-  q.corners[1] = {r.maxX(), r.minY()};
-  q.corners[2] = {r.maxX(), r.maxY()};
-  q.corners[3] = {r.minX(), r.maxY()};
-  q.color = color;
-  list.add(q);
-}
-}  // namespace
-
 const Texture* HintBanner::textTexture(const std::string& text, float pixels) {
   const long rounded = std::lround(pixels);
   if (texture_ && text == text_ && rounded == pixels_) return texture_.get();
@@ -40,9 +28,9 @@ void HintBanner::draw(DrawList& list, Size frame, const std::string& text, doubl
   const float padding = size * 0.6f, bar = std::max(4.0f, size * 0.2f);
   const Size band{std::min(frame.width, textW + 2 * padding), textH + 2 * padding};
   const Rect box{{std::round((frame.width - band.width) / 2), frame.height - band.height - size * 0.5f}, band};
-  addRect(list, box, {20, 20, 30, 215});
+  list.addRect(box, {20, 20, 30, 215});
   if (progress > 0) {
-    addRect(list, {{box.minX(), box.minY()}, {box.size.width * static_cast<float>(std::min(progress, 1.0)), bar}},
+    list.addRect({{box.minX(), box.minY()}, {box.size.width * static_cast<float>(std::min(progress, 1.0)), bar}},
             {255, 170, 0, 255});
   }
   if (!t) return;

@@ -218,20 +218,7 @@ class WebRuntime::Loop {
 
   // Input to the game, past the back key's guard: a keyboard's back key ends the game only when
   // held.
-  void route(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        guard_.keyArriving(e.key, steadySeconds());
-        input_.handle(e);
-        guard_.keyHandled();
-        return;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_FINGERDOWN: guard_.touchBegan(); break;
-      default: break;
-    }
-    input_.handle(e);
-  }
+  void route(const SDL_Event& e) { guard_.deliver(e, input_, steadySeconds()); }
 
   // How to quit with the keyboard, over the scene in frame pixels, while it is being held.
   void drawHint() {

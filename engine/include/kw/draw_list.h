@@ -37,6 +37,16 @@ class DrawList {
     quad.clip = clipStack_.empty() ? -1 : clipStack_.back();
     quads.push_back(quad);
   }
+  // A plain rectangle of one colour (overlays, placeholders, hints).
+  void addRect(const Rect& r, Color4B color) {
+    DrawQuad q;
+    q.corners[0] = {r.minX(), r.minY()};
+    q.corners[1] = {r.maxX(), r.minY()};
+    q.corners[2] = {r.maxX(), r.maxY()};
+    q.corners[3] = {r.minX(), r.maxY()};
+    q.color = color;
+    add(q);
+  }
   // Clipping rectangles in design points, nested by intersection.
   void pushClip(Rect rect);
   void popClip() {
