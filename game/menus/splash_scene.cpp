@@ -10,6 +10,11 @@ std::shared_ptr<kw::Scene> SplashScene::createScene() { return sceneOf<SplashSce
 
 std::shared_ptr<SplashScene> SplashScene::create() { return make<SplashScene>(); }
 
+namespace {
+// Seconds into the splash; its first frame comes at the first tick, a moment in.
+constexpr float kDecodeAheadAfter = 0.05f;
+}  // namespace
+
 std::vector<std::string> SplashScene::pictures() { return {"mainMenu/bg_splash.png"}; }
 
 bool SplashScene::init() {
@@ -19,7 +24,9 @@ bool SplashScene::init() {
   picture->setPosition(visible.width / 2, visible.height / 2);
   addChild(picture);
   scheduleOnce([this](float dt) { fn_start(dt); }, 1.0f, "start");
-  ScreenFlow::decodeAhead(Route::SplashToMainMenu);
+  // The main menu's pictures are decoded while the splash shows, but only once its first frame
+  // is out: on two processors the decoding would take a share of that frame's.
+  scheduleOnce([](float) { ScreenFlow::decodeAhead(Route::SplashToMainMenu); }, kDecodeAheadAfter, "decode ahead");
   return true;
 }
 

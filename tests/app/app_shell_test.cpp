@@ -9,6 +9,7 @@
 #include "kw/application.h"
 #include "kw/scene.h"
 #include "kw/sprite.h"
+#include "kw/texture.h"
 #include "menus/main_menu_scene.h"
 
 namespace {
@@ -55,6 +56,18 @@ TEST_F(AppShellLaunch, RunsTheLaunchSequenceInOrder) {
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->pictureName(), "mainMenu/bg_splash.png");
   EXPECT_EQ(picture->position(), (kw::Vec2{540, 320}));
+}
+
+// The main menu's pictures are decoded while the splash shows, once its first frame is out: on a
+// small machine that frame is the start-up's last step and shares the processors with nothing.
+TEST_F(AppShellLaunch, TheMainMenuIsDecodedAheadOnlyAfterTheSplashsFirstFrame) {
+  launch({1280, 720});
+  const kw::TextureCache& textures = engine().textures();
+  EXPECT_EQ(textures.prefetchedCount(), 0u) << "the splash's own picture, decoded ahead, is taken by its sprite";
+  runtime->frame();
+  EXPECT_EQ(textures.prefetchedCount(), 0u);
+  runtime->advance(0.1);
+  EXPECT_GT(textures.prefetchedCount(), 0u);
 }
 
 TEST_F(AppShellLaunch, EveryLaunchPutsBothAdCountersBackToZero) {

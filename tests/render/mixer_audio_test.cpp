@@ -1,5 +1,6 @@
 // The SDL_mixer audio engine on SDL's dummy sound driver (set by ctest): what plays, what is
-// cached, and silence when a file or the device is missing.
+// cached, and silence when a file or the device is missing; the same whether the device is
+// opened by the constructor or on a thread of its own (the first call then waits for it).
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "kw/log.h"
@@ -46,7 +48,7 @@ void writeTone(const std::filesystem::path& path, double seconds = 1.0) {
     u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
 }
 
-class MixerAudioTest : public ::testing::Test {
+class MixerAudioTest : public ::testing::TestWithParam<kw::sdl::MixerAudio::Opening> {
  protected:
   MixerAudioTest() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kw-audio-XXXXXX").string();
@@ -67,8 +69,8 @@ class MixerAudioTest : public ::testing::Test {
   CountingLog log_;
 };
 
-TEST_F(MixerAudioTest, EffectsOverlapAndStopTogether) {
-  kw::sdl::MixerAudio audio(log_, resolver());
+TEST_P(MixerAudioTest, EffectsOverlapAndStopTogether) {
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
   ASSERT_TRUE(audio.hasDevice()) << "the dummy sound driver should open";
   const unsigned a = audio.playEffect("tone.wav", false, 1.0f, -1.0f, 1.0f);
   const unsigned b = audio.playEffect("tone.wav", true, 1.0f, 0.5f, 0.5f);
@@ -81,8 +83,8 @@ TEST_F(MixerAudioTest, EffectsOverlapAndStopTogether) {
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-TEST_F(MixerAudioTest, GainSetsTheChannelVolume) {
-  kw::sdl::MixerAudio audio(log_, resolver());
+TEST_P(MixerAudioTest, GainSetsTheChannelVolume) {
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
   ASSERT_TRUE(audio.hasDevice());
   audio.playEffect("tone.wav", false, 1.0f, 0.0f, 0.5f);
   int quiet = -1;
@@ -91,15 +93,15 @@ TEST_F(MixerAudioTest, GainSetsTheChannelVolume) {
   EXPECT_EQ(quiet, MIX_MAX_VOLUME / 2);
 }
 
-TEST_F(MixerAudioTest, ManyEffectsAtOnceGetMoreChannels) {
-  kw::sdl::MixerAudio audio(log_, resolver());
+TEST_P(MixerAudioTest, ManyEffectsAtOnceGetMoreChannels) {
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
   ASSERT_TRUE(audio.hasDevice());
   for (int i = 0; i < 20; ++i) EXPECT_NE(audio.playEffect("tone.wav", true, 1.0f, 0.0f, 1.0f), 0u);
   EXPECT_EQ(Mix_Playing(-1), 20);
 }
 
-TEST_F(MixerAudioTest, MusicLoopsStopsAndTakesItsVolume) {
-  kw::sdl::MixerAudio audio(log_, resolver());
+TEST_P(MixerAudioTest, MusicLoopsStopsAndTakesItsVolume) {
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
   ASSERT_TRUE(audio.hasDevice());
   audio.preloadBackgroundMusic("tone.wav");
   audio.setBackgroundMusicVolume(0.5f);
@@ -115,8 +117,8 @@ TEST_F(MixerAudioTest, MusicLoopsStopsAndTakesItsVolume) {
   EXPECT_EQ(log_.lines.size(), 0u);
 }
 
-TEST_F(MixerAudioTest, AMissingFileIsLoggedOnceAndSilent) {
-  kw::sdl::MixerAudio audio(log_, resolver());
+TEST_P(MixerAudioTest, AMissingFileIsLoggedOnceAndSilent) {
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
   EXPECT_EQ(audio.playEffect("audio/none.mp3", false, 1.0f, 0.0f, 1.0f), 0u);
   EXPECT_EQ(audio.playEffect("audio/none.mp3", false, 1.0f, 0.0f, 1.0f), 0u);
   audio.playBackgroundMusic("audio/none.mp3", true);
@@ -124,12 +126,12 @@ TEST_F(MixerAudioTest, AMissingFileIsLoggedOnceAndSilent) {
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-TEST_F(MixerAudioTest, MP3EffectsAndMusicPlay) {
+TEST_P(MixerAudioTest, MP3EffectsAndMusicPlay) {
   if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "lame is not installed";
   writeTone(dir_ / "long.wav", 0.5);
   const std::string cmd = "lame --quiet '" + (dir_ / "long.wav").string() + "' '" + (dir_ / "tone.mp3").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  kw::sdl::MixerAudio audio(log_, resolver());
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
   ASSERT_TRUE(audio.hasDevice());
   EXPECT_NE(audio.playEffect("tone.mp3", false, 1.0f, 0.0f, 1.0f), 0u);
   audio.playBackgroundMusic("tone.mp3", true);
@@ -137,10 +139,10 @@ TEST_F(MixerAudioTest, MP3EffectsAndMusicPlay) {
   EXPECT_EQ(log_.lines.size(), 0u) << log_.lines.front();
 }
 
-TEST_F(MixerAudioTest, WithoutASoundDeviceEverythingIsSilentAndLoggedOnce) {
+TEST_P(MixerAudioTest, WithoutASoundDeviceEverythingIsSilentAndLoggedOnce) {
   SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
-    kw::sdl::MixerAudio audio(log_, resolver());
+    kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
     EXPECT_FALSE(audio.hasDevice());
     EXPECT_EQ(audio.playEffect("tone.wav", false, 1.0f, 0.0f, 1.0f), 0u);
     audio.playBackgroundMusic("tone.wav", true);
@@ -151,5 +153,14 @@ TEST_F(MixerAudioTest, WithoutASoundDeviceEverythingIsSilentAndLoggedOnce) {
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_EQ(log_.count("No sound device"), 1u);
 }
+
+std::string openingName(const ::testing::TestParamInfo<kw::sdl::MixerAudio::Opening>& opening) {
+  return opening.param == kw::sdl::MixerAudio::Opening::atOnce ? "AtOnce" : "InBackground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, MixerAudioTest,
+                         ::testing::Values(kw::sdl::MixerAudio::Opening::atOnce,
+                                           kw::sdl::MixerAudio::Opening::inBackground),
+                         openingName);
 
 }  // namespace

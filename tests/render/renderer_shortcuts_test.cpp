@@ -124,8 +124,9 @@ class RendererShortcutsTest : public RenderTest {
   }
 
   // Draws the list with the plain calls and with the renderer; the number of pixels that differ
-  // by more than `levels` in a channel.
-  int differences(const kw::DrawList& list, kw::sdl::OffscreenFrame& frame, PlainCalls& plain, int levels = 0) {
+  // by more than `levels` in a colour channel (and in the alpha too, `withAlpha`).
+  int differences(const kw::DrawList& list, kw::sdl::OffscreenFrame& frame, PlainCalls& plain, int levels = 0,
+                  bool withAlpha = false) {
     const kw::GLView& view = *engine().director().openGLView();
     kw::sdl::RenderPlan plan;
     kw::sdl::planFrame(frame.renderer(), list, view, plan);
@@ -139,7 +140,7 @@ class RendererShortcutsTest : public RenderTest {
         const auto off = [levels](int mine, std::uint32_t plainChannel) {
           return std::abs(mine - static_cast<int>(plainChannel & 0xff)) > levels;
         };
-        n += off(a.r, b >> 16) || off(a.g, b >> 8) || off(a.b, b);
+        n += off(a.r, b >> 16) || off(a.g, b >> 8) || off(a.b, b) || (withAlpha && off(a.a, b >> 24));
       }
     return n;
   }
@@ -179,9 +180,42 @@ TEST_F(RendererShortcutsTest, ScaledCopiesKeptBetweenFramesGiveThePlainCallsPixe
   kw::sdl::OffscreenFrame frame(kWidth, kHeight);
   PlainCalls plain(kWidth, kHeight);
   for (int pass = 0; pass < 2; ++pass) {
-    EXPECT_EQ(differences(list, frame, plain), 0) << "pass " << pass;
+    EXPECT_EQ(differences(list, frame, plain, 0, true), 0) << "pass " << pass;
     EXPECT_EQ(frame.renderer().lastFrame().scaledCopies, 6u) << "pass " << pass;
+    // The translucent ones kept, blended into the frame by the renderer with SDL's arithmetic.
+    EXPECT_EQ(frame.renderer().lastFrame().blendedHere, 5u) << "pass " << pass;
   }
+}
+
+// A background past every edge is drawn around the opaque middle of the largest card drawn over
+// it later: nothing of it (nor of a picture drawn in between) could show there, and what the
+// frame held before does not either.
+TEST_F(RendererShortcutsTest, ABackgroundIsLeftOutOnlyWhereALaterCardHidesItWhatever) {
+  // Clear corners, a translucent shadow along the bottom, an opaque gradient in the middle.
+  writePicture("card.png", 40, 28, [](int x, int y) {
+    const bool corner = (x < 3 || x >= 37) && (y < 3 || y >= 25);
+    const auto a = static_cast<unsigned char>(corner ? 0 : y >= 25 ? 110 : 255);
+    return Color4B{static_cast<unsigned char>(x * 6), 180, static_cast<unsigned char>(y * 9), a};
+  });
+  const auto card = engine().textures().load("card.png");
+  kw::DrawList list;
+  list.add(quad(opaque_.get(), -20, -15, 200, 130));  // the background
+  list.add(quad(soft_.get(), 95, 30, 30, 22));        // between, under the middle of the larger card
+  list.add(quad(card.get(), 10, 20, 60, 42));         // scaled half as large again
+  list.add(quad(card.get(), 85, 15, 66, 50));
+  list.add(quad(soft_.get(), 100, 40, 30, 22));  // after, over the larger card
+  kw::DrawList other;                            // what the frame held before: nothing like it
+  other.add(fill({0, 0}, {kWidth, kHeight}, {250, 20, 200, 255}));
+  kw::sdl::OffscreenFrame frame(kWidth, kHeight);
+  PlainCalls plain(kWidth, kHeight);
+  for (int pass = 0; pass < 3; ++pass) {
+    frame.draw(other, *engine().director().openGLView());
+    EXPECT_EQ(differences(list, frame, plain, 0, true), 0) << "pass " << pass;
+  }
+  // The larger card's middle: its rows but the corners' and the shadow's, short of blurred edges.
+  const std::size_t hole = frame.renderer().lastFrame().coverHole;
+  EXPECT_GE(hole, 60u * 38u);
+  EXPECT_LE(hole, 66u * 50u);
 }
 
 // Tinted and fading pictures are modulated by the renderer and blended plainly, and translucent

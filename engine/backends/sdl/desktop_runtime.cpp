@@ -76,7 +76,7 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   if (made) log.write("Cannot make the data folder " + options_.dataDir.string() + ": " + made.message());
   b.images = std::make_unique<SdlImageDecoder>();
   b.fonts = std::make_unique<TtfFontService>(log);
-  b.audio = std::make_unique<MixerAudio>(log);
+  b.audio = std::make_unique<MixerAudio>(log, MixerAudio::Resolver{}, MixerAudio::Opening::inBackground);
   b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();
   b.analytics = services.analytics ? std::move(services.analytics)
                                    : std::make_unique<JsonLinesAnalytics>(options_.dataDir / "analytics.jsonl", log);

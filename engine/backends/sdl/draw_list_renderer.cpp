@@ -50,13 +50,21 @@ struct DeviceTextures {
   }
 };
 
+// Pictures are decoded as RGBA bytes. A renderer on a GPU that takes those as they are gets them
+// so: no conversion of every picture on the way up (a few milliseconds of the first frame for
+// the splash alone). SDL's software renderer gets the first format it lists with an alpha
+// channel, its own, in which its blitters and the shortcuts work.
 std::uint32_t chooseFormat(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) == 0) {
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-      const Uint32 f = info.texture_formats[i];
-      if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) && SDL_BYTESPERPIXEL(f) == 4) return f;
-    }
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_ARGB8888;
+  const Uint32* formats = info.texture_formats;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) == 0 &&
+      std::find(formats, formats + info.num_texture_formats, SDL_PIXELFORMAT_RGBA32) !=
+          formats + info.num_texture_formats)
+    return SDL_PIXELFORMAT_RGBA32;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    const Uint32 f = formats[i];
+    if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) && SDL_BYTESPERPIXEL(f) == 4) return f;
   }
   return SDL_PIXELFORMAT_ARGB8888;
 }

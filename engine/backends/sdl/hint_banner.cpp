@@ -31,7 +31,7 @@ void HintBanner::draw(DrawList& list, Size frame, const std::string& text, doubl
   list.addRect(box, {20, 20, 30, 215});
   if (progress > 0) {
     list.addRect({{box.minX(), box.minY()}, {box.size.width * static_cast<float>(std::min(progress, 1.0)), bar}},
-            {255, 170, 0, 255});
+                 {255, 170, 0, 255});
   }
   if (!t) return;
   const float x = std::round(box.midX() - textW / 2), y = std::round(box.midY() - textH / 2);

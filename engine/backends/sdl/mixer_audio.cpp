@@ -25,15 +25,26 @@ int mixerVolume(float v) {
 }
 }  // namespace
 
-MixerAudio::MixerAudio(Log& log, Resolver resolve) : log_(log), resolve_(std::move(resolve)) {
+MixerAudio::MixerAudio(Log& log, Resolver resolve, Opening opening) : log_(log), resolve_(std::move(resolve)) {
+  // Opening a device is mostly waiting for the sound server or the hardware, tens of
+  // milliseconds on some machines; nothing needs it before the first sound.
+  if (opening == Opening::inBackground) {
+    opening_ = std::thread([this] { openDevice(); });
+    return;
+  }
+  openDevice();
+  waitForDevice();
+}
+
+void MixerAudio::openDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log_.writeOnce("audio:device", std::string("No sound device (") + SDL_GetError() + "); running silent");
+    openingNotes_.emplace_back("audio:device", std::string("No sound device (") + SDL_GetError() + "); running silent");
     return;
   }
   if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-    log_.writeOnce("audio:mp3", std::string("The mixer cannot decode MP3 (") + Mix_GetError() + ")");
+    openingNotes_.emplace_back("audio:mp3", std::string("The mixer cannot decode MP3 (") + Mix_GetError() + ")");
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log_.writeOnce("audio:device", std::string("No sound device (") + Mix_GetError() + "); running silent");
+    openingNotes_.emplace_back("audio:device", std::string("No sound device (") + Mix_GetError() + "); running silent");
     Mix_Quit();
     // SDL's audio stays up until this object goes: quitting it waits for its device-watching
     // thread (up to a tenth of a second with ALSA), which the first frame should not.
@@ -44,7 +55,14 @@ MixerAudio::MixerAudio(Log& log, Resolver resolve) : log_(log), resolve_(std::mo
   channels_ = Mix_AllocateChannels(kFirstChannels);
 }
 
+void MixerAudio::waitForDevice() {
+  if (opening_.joinable()) opening_.join();
+  for (const auto& [key, note] : openingNotes_) log_.writeOnce(key, note);
+  openingNotes_.clear();
+}
+
 MixerAudio::~MixerAudio() {
+  waitForDevice();
   if (silentButUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (!open_) return;
   Mix_HaltChannel(-1);
@@ -54,6 +72,11 @@ MixerAudio::~MixerAudio() {
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::hasDevice() {
+  waitForDevice();
+  return open_;
 }
 
 std::string MixerAudio::resolve(const std::string& path) {
@@ -80,9 +103,13 @@ _Mix_Music* MixerAudio::music(const std::string& path) {
   return m;
 }
 
-void MixerAudio::preloadBackgroundMusic(const std::string& path) { music(path); }
+void MixerAudio::preloadBackgroundMusic(const std::string& path) {
+  waitForDevice();
+  music(path);
+}
 
 void MixerAudio::playBackgroundMusic(const std::string& path, bool loop) {
+  waitForDevice();
   Mix_Music* m = music(path);
   if (!m) return;
   currentMusic_ = path;
@@ -93,6 +120,7 @@ void MixerAudio::playBackgroundMusic(const std::string& path, bool loop) {
 }
 
 void MixerAudio::stopBackgroundMusic(bool releaseData) {
+  waitForDevice();
   if (!open_) return;
   Mix_HaltMusic();
   if (releaseData && !currentMusic_.empty()) {
@@ -105,6 +133,7 @@ void MixerAudio::stopBackgroundMusic(bool releaseData) {
 }
 
 void MixerAudio::setBackgroundMusicVolume(float volume) {
+  waitForDevice();
   musicVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
   if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
@@ -156,6 +185,7 @@ int MixerAudio::playOnFreeChannel(Mix_Chunk* c, bool loop) {
 }
 
 unsigned MixerAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+  waitForDevice();
   Mix_Chunk* c = chunk(path);
   if (!c) return 0;
   if (std::fabs(pitch - 1.0f) > 1e-3f)
@@ -175,6 +205,7 @@ unsigned MixerAudio::playEffect(const std::string& path, bool loop, float pitch,
 }
 
 void MixerAudio::stopAllEffects() {
+  waitForDevice();
   if (open_) Mix_HaltChannel(-1);
 }
 

@@ -95,9 +95,29 @@ void SoftwareShortcuts::drawsInto(SDL_Surface* frame) {
 // surface known, another target, a tint, pixels that cannot be read), nothing drawn.
 bool SoftwareShortcuts::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y,
                                             const SDL_Rect* clip) {
-  if (!frameSurface_ || color.r != 255 || color.g != 255 || color.b != 255 || !locksShowPixels_ ||
-      SDL_GetRenderTarget(renderer_) != nullptr || !drawsPixelForPixel())
+  if (color.r != 255 || color.g != 255 || color.b != 255 || !blendIntoFrame(source, from, color.a, x, y, clip))
     return false;
+  ++stats_.modulatedHere;
+  return true;
+}
+
+// SDL's blitter blends a pixel at a time; the same arithmetic here goes eight at a time, so a
+// blended copy at its own size (a kept copy, a picture drawn at its size) costs a fraction.
+bool SoftwareShortcuts::blendPlainlyIntoFrame(SDL_Texture* source, const SDL_Rect& from, int x, int y,
+                                              const SDL_Rect* clip) {
+  if (!blendIntoFrame(source, from, 255, x, y, clip)) return false;
+  ++stats_.blendedHere;
+  return true;
+}
+
+// The frame's own pixels are at hand, and what is drawn lands on them pixel for pixel.
+bool SoftwareShortcuts::blendsIntoFrame() const {
+  return frameSurface_ && locksShowPixels_ && SDL_GetRenderTarget(renderer_) == nullptr && drawsPixelForPixel();
+}
+
+bool SoftwareShortcuts::blendIntoFrame(SDL_Texture* source, const SDL_Rect& from, std::uint8_t alpha, int x, int y,
+                                       const SDL_Rect* clip) {
+  if (!blendsIntoFrame()) return false;
   SDL_Rect area{x, y, from.w, from.h};
   const SDL_Rect bounds{0, 0, frameSurface_->w, frameSurface_->h};
   if (!SDL_IntersectRect(&area, &bounds, &area) || (clip && !SDL_IntersectRect(&area, clip, &area))) return true;
@@ -109,10 +129,13 @@ bool SoftwareShortcuts::blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect&
   if (SDL_MUSTLOCK(frameSurface_)) SDL_LockSurface(frameSurface_);
   auto* into = static_cast<std::uint8_t*>(frameSurface_->pixels) +
                static_cast<std::ptrdiff_t>(frameSurface_->pitch) * area.y + static_cast<std::ptrdiff_t>(area.x) * 4;
-  blendFadedRows(static_cast<const std::uint8_t*>(pixels), pitch, into, frameSurface_->pitch, area.w, area.h, color.a);
+  const auto* in = static_cast<const std::uint8_t*>(pixels);
+  if (alpha == 255)
+    blendRows(in, pitch, into, frameSurface_->pitch, area.w, area.h);
+  else
+    blendFadedRows(in, pitch, into, frameSurface_->pitch, area.w, area.h, alpha);
   if (SDL_MUSTLOCK(frameSurface_)) SDL_UnlockSurface(frameSurface_);
   SDL_UnlockTexture(source);
-  ++stats_.modulatedHere;
   return true;
 }
 

@@ -106,6 +106,13 @@ inline std::uint32_t blendChannel(std::uint32_t s, std::uint32_t d, int shift, s
   return ((channel(s, shift) * a >> 8) + (channel(d, shift) * (255 - a) >> 8)) << shift;
 }
 
+// One pixel of `s` blended over `d` with alpha `a`, as SDL's blitter does it.
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+  const std::uint32_t blended = blendChannel(s, d, 0, a) | blendChannel(s, d, 8, a) | blendChannel(s, d, 16, a) |
+                                ((a * 255 >> 8) + ((d >> 24) * (255 - a) >> 8)) << 24;
+  return a == 0 ? d : a == 255 ? (s & 0xffffffu) | 0xff000000u : blended;
+}
+
 }  // namespace
 
 KW_PIXEL_LOOP void blendFadedRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width,
@@ -114,13 +121,16 @@ KW_PIXEL_LOOP void blendFadedRows(const std::uint8_t* from, int fromPitch, std::
   for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(fromPitch) * y);
     auto* out = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(toPitch) * y);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t s = in[x], d = out[x];
-      const std::uint32_t a = divide255((s >> 24) * fade);
-      const std::uint32_t blended = blendChannel(s, d, 0, a) | blendChannel(s, d, 8, a) | blendChannel(s, d, 16, a) |
-                                    ((a * 255 >> 8) + ((d >> 24) * (255 - a) >> 8)) << 24;
-      out[x] = a == 0 ? d : a == 255 ? (s & 0xffffffu) | 0xff000000u : blended;
-    }
+    for (int x = 0; x < width; ++x) out[x] = blendPixel(in[x], out[x], divide255((in[x] >> 24) * fade));
+  }
+}
+
+KW_PIXEL_LOOP void blendRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width,
+                             int height) {
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(fromPitch) * y);
+    auto* out = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(toPitch) * y);
+    for (int x = 0; x < width; ++x) out[x] = blendPixel(in[x], out[x], in[x] >> 24);
   }
 }
 

@@ -32,5 +32,7 @@ void modulateRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int
 // layouts with the alpha at the top (shift 24).
 void blendFadedRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width, int height,
                     std::uint8_t alpha);
+// The same blending at full strength: what SDL's blitter does for a plain blended copy.
+void blendRows(const std::uint8_t* from, int fromPitch, std::uint8_t* to, int toPitch, int width, int height);
 
 }  // namespace kw::sdl

@@ -41,6 +41,7 @@ void PlanExecutor::execute(const RenderPlan& plan, bool clear) {
   SDL_GetRendererOutputSize(renderer_, &screen.w, &screen.h);
   const std::size_t cover = lastCover(plan, screen);
   const std::size_t first = cover < plan.commands.size() ? cover : 0;
+  if (shortcuts_) shortcuts_->findCoverHole(plan, cover, screen);
   for (std::size_t i = 0; i < first; ++i) stats_.hidden += plan.commands[i].kind != RenderCommand::Kind::Clip;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clip_ = nullptr;

@@ -33,6 +33,13 @@ ScaledCopyCache::Copy* ScaledCopyCache::find(SDL_Renderer* renderer, SDL_Texture
   return made ? add(key, made, bytes) : nullptr;
 }
 
+ScaledCopyCache::Copy* ScaledCopyCache::peek(SDL_Texture* texture, const SDL_Rect& source, int w, int h,
+                                             SDL_RendererFlip flip) {
+  const auto known =
+      copies_.find(Key{texture, source.x, source.y, source.w, source.h, w, h, static_cast<int>(flip), 0});
+  return known == copies_.end() ? nullptr : &known->second;
+}
+
 std::size_t ScaledCopyCache::prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,
                                      SDL_RendererFlip flip, std::uint32_t format) {
   const Key key{texture, source.x, source.y, source.w, source.h, w, h, static_cast<int>(flip), 0};

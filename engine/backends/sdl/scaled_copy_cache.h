@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "kw/draw_list.h"
@@ -17,6 +18,7 @@ struct KeptCopy {
   std::uint64_t lastUse = 0;
   Color4B modulation;  // SDL's default for a new texture: white, opaque
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  std::optional<SDL_Rect> core;  // its opaque middle, once asked for (see SoftwareShortcuts::opaqueCore)
 };
 
 // Pictures kept at the size they are drawn at, for SDL's software renderer. That renderer
@@ -40,6 +42,8 @@ class ScaledCopyCache {
   // ordinary way).
   Copy* find(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h, SDL_RendererFlip flip,
              std::uint32_t format);
+  // The copy `find` would give if it is kept already; null otherwise (nothing is made).
+  Copy* peek(SDL_Texture* texture, const SDL_Rect& source, int w, int h, SDL_RendererFlip flip);
   // Makes the copy `find` would make, ahead of the frame that needs it, when there is room
   // without dropping any other copy. The pixels made (0 when it was there or had no room).
   std::size_t prepare(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int w, int h,

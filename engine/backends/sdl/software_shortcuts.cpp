@@ -113,6 +113,7 @@ bool SoftwareShortcuts::drawsPixelForPixel() const {
 
 bool SoftwareShortcuts::copy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen,
                              SDL_BlendMode blend, const SDL_Rect* clip) {
+  if (copyAroundHole(c, screen)) return true;
   if (keepsScaledCopy(c, visible, screen)) {
     const std::size_t before = scaled_.made();
     ScaledCopyCache::Copy* kept = scaled_.find(renderer_, c.texture, c.rect, static_cast<int>(c.target.w),
@@ -124,6 +125,9 @@ bool SoftwareShortcuts::copy(const RenderCommand& c, const SDL_Rect& visible, co
       stats_.scaledCopiesMade += made;
       const SDL_Rect whole{0, 0, static_cast<int>(c.target.w), static_cast<int>(c.target.h)};
       if (!isWhite(c.color) && copyModulated(kept->texture, whole, c, clip)) return true;
+      if (isWhite(c.color) && blend == SDL_BLENDMODE_BLEND &&
+          blendPlainlyIntoFrame(kept->texture, whole, static_cast<int>(c.target.x), static_cast<int>(c.target.y), clip))
+        return true;
       applyState(kept->texture, kept->modulation, kept->blend, c.color, blend);
       SDL_RenderCopyF(renderer_, kept->texture, nullptr, &c.target);
       return true;
@@ -131,7 +135,10 @@ bool SoftwareShortcuts::copy(const RenderCommand& c, const SDL_Rect& visible, co
   }
   const bool unscaled =
       c.plainCopy() && static_cast<int>(c.target.w) == c.rect.w && static_cast<int>(c.target.h) == c.rect.h;
-  return unscaled && !isWhite(c.color) && copyModulated(c.texture, c.rect, c, clip);
+  if (!unscaled) return false;
+  if (!isWhite(c.color)) return copyModulated(c.texture, c.rect, c, clip);
+  return blend == SDL_BLENDMODE_BLEND &&
+         blendPlainlyIntoFrame(c.texture, c.rect, static_cast<int>(c.target.x), static_cast<int>(c.target.y), clip);
 }
 
 }  // namespace kw::sdl

@@ -47,8 +47,9 @@ inline std::size_t scaledCopyBudgetFor(int width, int height) {
 // The work SDL's software renderer does slowly, done another way to the same pixels (but for
 // SDL's rounding, a level or two in a channel, where said): pictures kept at the size they are
 // drawn at, turning pictures drawn as bands of columns, modulated pixels and translucent fills
-// blended plainly, fading pictures blended straight into the frame. A renderer on a GPU has
-// none of this: it does not make the object at all.
+// blended plainly, blended and fading pictures blended straight into the frame, and the
+// background left out under the opaque middle of a card over it. A renderer on a GPU has none of
+// this: it does not make the object at all.
 class SoftwareShortcuts {
  public:
   // Null unless `renderer` is SDL's software renderer (`software`, from its flags).
@@ -81,6 +82,10 @@ class SoftwareShortcuts {
   bool fill(const RenderCommand& c, const SDL_Rect& visible);
   bool copy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen, SDL_BlendMode blend,
             const SDL_Rect* clip);
+  // Before a frame's calls are made: whether the picture at plan.commands[cover] (covering the
+  // whole target, see PlanExecutor::lastCover) can leave out a part that a later picture paints
+  // over opaquely; `copy` then draws it around that part.
+  void findCoverHole(const RenderPlan& plan, std::size_t cover, const SDL_Rect& screen);
   // The bands of one turning picture, from plan.commands[first]; how many commands they take.
   // Bands that cannot be put together are drawn by `plain` one by one.
   std::size_t bands(const RenderPlan& plan, std::size_t first, const SDL_Rect& visible, const SDL_Rect* clip,
@@ -89,12 +94,19 @@ class SoftwareShortcuts {
  private:
   bool keepsScaledCopy(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen) const;
   bool drawsPixelForPixel() const;
+  bool blendsIntoFrame() const;
+  SDL_Rect opaqueCore(SDL_Texture* texture, int w, int h) const;
+  SDL_Rect paintedOpaquely(const RenderCommand& c, const SDL_Rect& visible, const SDL_Rect& screen);
+  bool copyAroundHole(const RenderCommand& c, const SDL_Rect& screen);
   bool stillSinceLastFrame(std::uint64_t shape);
   void blendKeptTurn(KeptCopy& kept, Color4B color, const SDL_Rect& box, const SDL_Rect* clip);
   SDL_Texture* modulatedPixels(SDL_Texture* source, const SDL_Rect& from, Color4B color);
   bool copyModulated(SDL_Texture* source, const SDL_Rect& from, const RenderCommand& c, const SDL_Rect* clip);
   bool blendFadedIntoFrame(SDL_Texture* source, const SDL_Rect& from, Color4B color, int x, int y,
                            const SDL_Rect* clip);
+  bool blendPlainlyIntoFrame(SDL_Texture* source, const SDL_Rect& from, int x, int y, const SDL_Rect* clip);
+  bool blendIntoFrame(SDL_Texture* source, const SDL_Rect& from, std::uint8_t alpha, int x, int y,
+                      const SDL_Rect* clip);
 
   SDL_Renderer* renderer_;
   std::uint32_t format_;
@@ -115,6 +127,9 @@ class SoftwareShortcuts {
   // Frames drawn, and the frame each shape of a turning picture's bands was last drawn in.
   std::uint64_t frame_ = 0;
   std::unordered_map<std::uint64_t, std::uint64_t> shapesSeen_;
+  // This frame's cover and the part of it left out.
+  const RenderCommand* cover_ = nullptr;
+  SDL_Rect hole_{0, 0, 0, 0};
 };
 
 }  // namespace kw::sdl

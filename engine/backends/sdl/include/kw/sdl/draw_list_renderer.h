@@ -32,6 +32,8 @@ struct RenderStats {
   std::size_t scaledCopiesMade = 0;  // of those, the pictures scaled to that size in this frame
   std::size_t keptTurns = 0;      // turning pictures lying still, drawn from bands put together before (software only)
   std::size_t modulatedHere = 0;  // modulated copies whose pixels were modulated before blending (software only)
+  std::size_t blendedHere = 0;    // blended copies at their own size blended into the frame here (software only)
+  std::size_t coverHole = 0;  // pixels of the whole-frame cover left out under a later opaque picture (software only)
 };
 
 // Turns a DrawList into pixels with an SDL_Renderer; the same code draws the window and offscreen

@@ -4,6 +4,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "kw/audio_engine.h"
 
@@ -24,14 +27,18 @@ class MixerAudio final : public AudioEngine {
   // Asset name to full path, "" when there is no such file.
   using Resolver = std::function<std::string(const std::string&)>;
 
+  // When the sound device is opened: before the constructor returns, or on a thread of its own
+  // (the window's first frame does not wait for it; the first call made waits, if it must).
+  enum class Opening { atOnce, inBackground };
+
   // Without a resolver, names are looked up with the current engine's file utilities.
-  explicit MixerAudio(Log& log, Resolver resolve = {});
+  explicit MixerAudio(Log& log, Resolver resolve = {}, Opening opening = Opening::atOnce);
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
   // False when no sound device could be opened (the engine then runs silent).
-  bool hasDevice() const { return open_; }
+  bool hasDevice();
 
   void preloadBackgroundMusic(const std::string& path) override;
   void playBackgroundMusic(const std::string& path, bool loop) override;
@@ -48,6 +55,8 @@ class MixerAudio final : public AudioEngine {
     Mix_Chunk* chunk = nullptr;
     unsigned long lastUse = 0;
   };
+  void openDevice();
+  void waitForDevice();
   std::string resolve(const std::string& path);
   _Mix_Music* music(const std::string& path);
   Mix_Chunk* chunk(const std::string& path);
@@ -56,6 +65,10 @@ class MixerAudio final : public AudioEngine {
 
   Log& log_;
   Resolver resolve_;
+  std::thread opening_;
+  // What opening the device had to say, written to the log once it is done (by the thread that
+  // made the object: the log is that thread's).
+  std::vector<std::pair<std::string, std::string>> openingNotes_;
   bool open_ = false;
   bool silentButUp_ = false;  // no device opened, but SDL's audio is up (quit with this object)
   std::map<std::string, _Mix_Music*> music_;
