@@ -1,5 +1,8 @@
 #include "kw/background_decoder.h"
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <system_error>
 
 #if defined(__linux__)
@@ -11,19 +14,25 @@ namespace kw {
 
 class BackgroundDecoder::Job {
  public:
-  explicit Job(std::string fullPath) : path(std::move(fullPath)) {}
+  explicit Job(std::string fullPath) : path(std::move(fullPath)) {
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    bytes = failed ? 0 : static_cast<double>(size);
+  }
   const std::string path;
+  double bytes = 0;  // of the file, for guessing how long it takes; 0 when unknown
   // Guarded by the decoder's mutex.
   enum class State { Queued, Decoding, Done } state = State::Queued;
   Result result;
 };
 
-BackgroundDecoder::BackgroundDecoder(ImageDecoder& decoder) : decoder_(decoder) {
+BackgroundDecoder::BackgroundDecoder(ImageDecoder& decoder, bool ownThread) : decoder_(decoder) {
+  if (!ownThread) return;
   try {
     thread_ = std::thread([this] { run(); });
   } catch (const std::system_error&) {
-    // A platform without threads (a browser page without shared memory): nothing is decoded
-    // ahead, and take() decodes each picture when it is wanted.
+    // A platform without threads (a browser page without shared memory): the queue waits for
+    // decodeQueued, and take() decodes what it has not got to when it is wanted.
   }
 }
 
@@ -38,13 +47,50 @@ BackgroundDecoder::~BackgroundDecoder() {
 
 std::shared_ptr<BackgroundDecoder::Job> BackgroundDecoder::start(const std::string& fullPath) {
   auto job = std::make_shared<Job>(fullPath);
-  if (!thread_.joinable()) return job;  // no thread to hand it to: take() decodes it
   {
     std::lock_guard lock(mutex_);
+    // Nobody may lend a threadless queue time (a driver's frames): what was dropped goes here.
+    if (!thread_.joinable()) std::erase_if(queue_, [](const std::weak_ptr<Job>& j) { return j.expired(); });
     queue_.push_back(job);
   }
   wake_.notify_all();
   return job;
+}
+
+std::shared_ptr<BackgroundDecoder::Job> BackgroundDecoder::nextQueued() {
+  while (!queue_.empty()) {
+    std::shared_ptr<Job> job = queue_.front().lock();
+    if (job && job->state == Job::State::Queued) return job;
+    queue_.pop_front();
+  }
+  return nullptr;
+}
+
+double BackgroundDecoder::expectedSeconds(const Job& job) const { return job.bytes * secondsPerByte_; }
+
+bool BackgroundDecoder::decodeQueued(double seconds, double longestSeconds) {
+  if (thread_.joinable()) return false;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point began = Clock::now();
+  auto left = [&] { return seconds - std::chrono::duration<double>(Clock::now() - began).count(); };
+  std::unique_lock lock(mutex_);
+  for (std::shared_ptr<Job> job = nextQueued(); job; job = nextQueued()) {
+    const double expected = expectedSeconds(*job);
+    const double time = left();
+    if (expected > time && (expected <= longestSeconds || time < longestSeconds)) return true;
+    queue_.pop_front();
+    job->state = Job::State::Decoding;
+    lock.unlock();
+    const Clock::time_point decodeBegan = Clock::now();
+    Result result;
+    result.image = decoder_.decode(job->path, &result.error);
+    const double took = std::chrono::duration<double>(Clock::now() - decodeBegan).count();
+    if (job->bytes > 0) secondsPerByte_ = std::max(secondsPerByte_, took / job->bytes);
+    lock.lock();
+    job->result = std::move(result);
+    job->state = Job::State::Done;
+  }
+  return false;
 }
 
 BackgroundDecoder::Result BackgroundDecoder::take(Job& job) {

@@ -26,8 +26,10 @@ struct RecordingLog final : kw::Log {
   void write(const std::string& line) override { lines.push_back(line); }
 };
 
+constexpr auto kBigDecode = std::chrono::milliseconds(30);
+
 // Decodes a file to a 1×N picture, N its length; "broken" files fail. Files named "slow" wait
-// for the gate to open. Notes which thread decoded what.
+// for the gate to open, files named "big" take kBigDecode. Notes which thread decoded what.
 class GatedDecoder final : public kw::ImageDecoder {
  public:
   explicit GatedDecoder(bool parallel) : parallel_(parallel) {}
@@ -41,6 +43,7 @@ class GatedDecoder final : public kw::ImageDecoder {
       changed_.notify_all();
       changed_.wait(lock, [this] { return open_; });
     }
+    if (name.rfind("big", 0) == 0) std::this_thread::sleep_for(kBigDecode);
     std::string contents;
     std::ifstream(fullPath) >> contents;
     {
@@ -218,6 +221,83 @@ TEST_F(SingleThreadDecoderTest, ADecoderThatCannotShareIsNeverCalledFromAnotherT
   EXPECT_EQ(cache_->prefetchedCount(), 0u);
   EXPECT_EQ(cache_->load("a.png")->height, 1);
   EXPECT_TRUE(decoder_.decodedOnMainThread("a.png"));
+}
+
+// Without a thread the pictures are decoded in the time the frame loop lends, and only then.
+class LentTimePrefetchTest : public TexturePrefetchTest {
+ protected:
+  LentTimePrefetchTest() {
+    cache_->decodeAheadOnCallersThread();
+    std::filesystem::create_directories(root_ / "2x");
+  }
+  void putBig(const std::string& name) { put(name, std::string(1000, 'x')); }
+};
+
+TEST_F(LentTimePrefetchTest, PicturesAreDecodedInTheTimeLentAndLoadedWithoutDecodingAgain) {
+  put("a.png", "abc");
+  put("b.png", "abcdef");
+  put("broken.png", "broken");
+  cache_->prefetch({"a.png", "gone.png", "b.png", "broken.png"});
+  EXPECT_EQ(decoder_.decodes("a.png"), 0) << "nothing is decoded before time is lent";
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0)) << "all of them fit in a second";
+  EXPECT_EQ(decoder_.decodes("b.png"), 1);
+  EXPECT_TRUE(decoder_.decodedOnMainThread("b.png"));
+  EXPECT_TRUE(log_.lines.empty()) << "nothing is said before the pictures are asked for";
+  EXPECT_EQ(cache_->load("a.png")->height, 3);
+  EXPECT_EQ(cache_->load("b.png")->height, 6);
+  EXPECT_TRUE(cache_->load("gone.png")->placeholder);
+  EXPECT_TRUE(cache_->load("broken.png")->placeholder);
+  EXPECT_EQ(decoder_.decodes("a.png"), 1) << "the pixels decoded ahead are the ones used";
+  EXPECT_EQ(decoder_.decodes("broken.png"), 1);
+  EXPECT_THAT(log_.lines, ElementsAre("Missing picture: gone.png", "Broken picture: broken.png (not a PNG signature)"));
+}
+
+TEST_F(LentTimePrefetchTest, WhatIsWantedBeforeItsTurnOrDroppedFromTheListIsNotDecodedAhead) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) put(name, "x");
+  cache_->prefetch({"a.png", "b.png", "c.png"});
+  EXPECT_EQ(cache_->load("c.png")->height, 1);  // wanted at once: decoded on the spot
+  cache_->prefetch({"b.png"});
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.decodes("a.png"), 0) << "dropped before its turn";
+  EXPECT_EQ(decoder_.decodes("b.png"), 1);
+  EXPECT_EQ(decoder_.decodes("c.png"), 1) << "taken out of the queue by the load";
+  EXPECT_EQ(cache_->load("a.png")->height, 1);
+  EXPECT_EQ(cache_->load("b.png")->height, 1);
+  EXPECT_EQ(decoder_.decodes("b.png"), 1);
+}
+
+TEST_F(LentTimePrefetchTest, AFileIsBegunOnlyWhenItsDecodeIsExpectedToFitInTheTimeLeft) {
+  putBig("big1.png");
+  putBig("big2.png");
+  put("small.png", "s");
+  cache_->prefetch({"big1.png", "big2.png", "small.png"});
+  // Nothing is known of the decoder yet: the first file is begun, and shows what one costs.
+  EXPECT_TRUE(cache_->decodeAhead(0.001, 1.0));
+  EXPECT_EQ(decoder_.decodes("big1.png"), 1);
+  EXPECT_EQ(decoder_.decodes("big2.png"), 0);
+  // A file of the same size is expected to take as long: not begun in a shorter time, and the
+  // ones after it wait their turn.
+  EXPECT_TRUE(cache_->decodeAhead(0.010, 1.0));
+  EXPECT_EQ(decoder_.decodes("big2.png"), 0);
+  EXPECT_EQ(decoder_.decodes("small.png"), 0);
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.decodes("big2.png"), 1);
+  EXPECT_EQ(decoder_.decodes("small.png"), 1);
+}
+
+TEST_F(LentTimePrefetchTest, AFileLongerThanAnyShareIsBegunWhenAWholeShareIsLeft) {
+  putBig("big1.png");
+  putBig("big2.png");
+  putBig("big3.png");
+  cache_->prefetch({"big1.png"});
+  cache_->decodeAhead(1.0, 1.0);
+  // Each is expected to take 30 ms, more than the 5 ms share a frame can ever give.
+  cache_->prefetch({"big2.png", "big3.png"});
+  EXPECT_TRUE(cache_->decodeAhead(0.004, 0.005)) << "less than a whole share left";
+  EXPECT_EQ(decoder_.decodes("big2.png"), 0);
+  EXPECT_TRUE(cache_->decodeAhead(0.006, 0.005)) << "a whole share left: begun, and then the time is gone";
+  EXPECT_EQ(decoder_.decodes("big2.png"), 1);
+  EXPECT_EQ(decoder_.decodes("big3.png"), 0);
 }
 
 }  // namespace
