@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-
 namespace kw::web {
 
 std::shared_ptr<const Image> TimedImageDecoder::decode(const std::string& fullPath, std::string* error) {

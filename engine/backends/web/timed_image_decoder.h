@@ -16,7 +16,7 @@ class TimedImageDecoder final : public ImageDecoder {
   bool decodesInParallel() const override { return real_->decodesInParallel(); }
   void threadFinished() override { real_->threadFinished(); }
 
-  // Milliseconds spent decoding since the page started (on whichever thread decoded).
+  // Milliseconds spent decoding since the page started (the page has one thread).
   double totalMilliseconds() const { return totalMs_; }
 
  private:
