@@ -21,6 +21,9 @@ class BackgroundDecoder::Job {
   }
   const std::string path;
   double bytes = 0;  // of the file, for guessing how long it takes; 0 when unknown
+  // Without a thread: the decoder's stepped decode of it, once asked for (the caller's thread).
+  std::unique_ptr<SteppedDecode> steps;
+  bool stepsAsked = false;
   // Guarded by the decoder's mutex.
   enum class State { Queued, Decoding, Done } state = State::Queued;
   Result result;
@@ -72,25 +75,65 @@ bool BackgroundDecoder::decodeQueued(double seconds, double longestSeconds) {
   if (thread_.joinable()) return false;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point began = Clock::now();
-  auto left = [&] { return seconds - std::chrono::duration<double>(Clock::now() - began).count(); };
+  const std::function<double()> left = [&] {
+    return seconds - std::chrono::duration<double>(Clock::now() - began).count();
+  };
   std::unique_lock lock(mutex_);
-  for (std::shared_ptr<Job> job = nextQueued(); job; job = nextQueued()) {
+  for (;;) {
+    stepQueued(left);
+    if (!nextQueued()) return false;
+    // The first file the decoder does not decode in steps; the others' parts come in later frames.
+    std::shared_ptr<Job> job;
+    for (const std::weak_ptr<Job>& queued : queue_) {
+      std::shared_ptr<Job> j = queued.lock();
+      if (!j || j->state != Job::State::Queued || j->steps) continue;
+      if (j->stepsAsked) job = std::move(j);
+      break;  // one not asked yet may be one to decode in steps: it waits to be asked
+    }
+    if (!job) return true;
     const double expected = expectedSeconds(*job);
     const double time = left();
     if (expected > time && (expected <= longestSeconds || time < longestSeconds)) return true;
-    queue_.pop_front();
-    job->state = Job::State::Decoding;
-    lock.unlock();
-    const Clock::time_point decodeBegan = Clock::now();
-    Result result;
-    result.image = decoder_.decode(job->path, &result.error);
-    const double took = std::chrono::duration<double>(Clock::now() - decodeBegan).count();
-    if (job->bytes > 0) secondsPerByte_ = std::max(secondsPerByte_, took / job->bytes);
-    lock.lock();
-    job->result = std::move(result);
+    decodeAtOnce(*job, lock);
+  }
+}
+
+void BackgroundDecoder::stepQueued(const std::function<double()>& left) {
+  // The other decoder works on a few files at once; more would only hold their pixels longer.
+  constexpr int kSteppedAtOnce = 8;
+  int inFlight = 0;
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    const std::shared_ptr<Job> job = queue_[i].lock();
+    if (!job || job->state != Job::State::Queued) continue;
+    if (!job->stepsAsked) {
+      if (inFlight >= kSteppedAtOnce || left() <= 0) break;  // asking costs a little too
+      job->stepsAsked = true;
+      job->steps = decoder_.decodeInSteps(job->path);
+    }
+    if (!job->steps) continue;
+    ++inFlight;
+    if (left() <= 0 || !job->steps->step(left())) continue;
+    std::shared_ptr<const Image> image = job->steps->take();
+    job->steps.reset();
+    --inFlight;
+    if (!image) continue;  // decoded in one go in its turn, for decode()'s outcome
+    job->result.image = std::move(image);
     job->state = Job::State::Done;
   }
-  return false;
+}
+
+void BackgroundDecoder::decodeAtOnce(Job& job, std::unique_lock<std::mutex>& lock) {
+  job.state = Job::State::Decoding;
+  lock.unlock();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point began = Clock::now();
+  Result result;
+  result.image = decoder_.decode(job.path, &result.error);
+  const double took = std::chrono::duration<double>(Clock::now() - began).count();
+  if (job.bytes > 0) secondsPerByte_ = std::max(secondsPerByte_, took / job.bytes);
+  lock.lock();
+  job.result = std::move(result);
+  job.state = Job::State::Done;
 }
 
 BackgroundDecoder::Result BackgroundDecoder::take(Job& job) {
@@ -98,6 +141,7 @@ BackgroundDecoder::Result BackgroundDecoder::take(Job& job) {
   if (job.state == Job::State::Queued) {
     // Not started: the thread will skip it once it sees it done.
     job.state = Job::State::Decoding;
+    job.steps.reset();  // wanted now: its parts would come too late
     lock.unlock();
     Result result;
     result.image = decoder_.decode(job.path, &result.error);

@@ -60,6 +60,31 @@ class GatedDecoder final : public kw::ImageDecoder {
     return std::make_shared<kw::Image>(kw::Image{1, n, std::vector<std::uint8_t>(static_cast<std::size_t>(n) * 4, 9)});
   }
 
+  // Files named "stepped…" come in three parts, one a step; "steppedfail…" are given up on
+  // after them.
+  class Steps final : public kw::SteppedDecode {
+   public:
+    Steps(GatedDecoder& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    ~Steps() override { ++owner_.stepsEnded[name_]; }
+    bool step(double) override { return ++owner_.parts[name_] == 3; }
+    std::shared_ptr<const kw::Image> take() override {
+      if (name_.rfind("steppedfail", 0) == 0) return nullptr;
+      return std::make_shared<kw::Image>(kw::Image{2, 2, std::vector<std::uint8_t>(16, 7)});
+    }
+
+   private:
+    GatedDecoder& owner_;
+    const std::string name_;
+  };
+  std::unique_ptr<kw::SteppedDecode> decodeInSteps(const std::string& fullPath) override {
+    std::string name = std::filesystem::path(fullPath).filename().string();
+    if (name.rfind("stepped", 0) != 0) return nullptr;
+    ++stepsBegun;
+    return std::make_unique<Steps>(*this, std::move(name));
+  }
+  int stepsBegun = 0;
+  std::map<std::string, int> parts, stepsEnded;  // the caller's thread only
+
   void threadFinished() override {
     std::lock_guard lock(mutex_);
     if (std::this_thread::get_id() != mainThread_) ++threadsFinished_;
@@ -298,6 +323,44 @@ TEST_F(LentTimePrefetchTest, AFileLongerThanAnyShareIsBegunWhenAWholeShareIsLeft
   EXPECT_TRUE(cache_->decodeAhead(0.006, 0.005)) << "a whole share left: begun, and then the time is gone";
   EXPECT_EQ(decoder_.decodes("big2.png"), 1);
   EXPECT_EQ(decoder_.decodes("big3.png"), 0);
+}
+
+TEST_F(LentTimePrefetchTest, FilesDecodedInStepsComeInAFewAtATimeAndTheRestWaitsItsTurn) {
+  // Eight at once (seven, and one given up on), then one more, and a file decoded in one go.
+  std::vector<std::string> names;
+  for (int n = 1; n <= 7; ++n) names.push_back("stepped" + std::to_string(n) + ".png");
+  names.insert(names.end(), {"steppedfail.png", "stepped9.png", "a.png"});
+  for (const std::string& name : names) put(name, "x");
+  cache_->prefetch(names);
+  EXPECT_TRUE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.stepsBegun, 8) << "a few at once, the ninth once one is done";
+  EXPECT_EQ(decoder_.decodes("a.png"), 0) << "waits behind the stepped ones";
+  EXPECT_TRUE(cache_->decodeAhead(1.0, 1.0));
+  // The third parts: eight done, so the ninth is begun, and its parts come while time is left
+  // (this decoder has one ready at every step); the others are decoded in one go meanwhile.
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.stepsBegun, 9);
+  EXPECT_EQ(decoder_.parts["stepped9.png"], 3);
+  EXPECT_EQ(decoder_.decodes("stepped1.png"), 0) << "its pixels came from the steps";
+  EXPECT_EQ(decoder_.decodes("steppedfail.png"), 1) << "given up on: decoded in one go, for decode()'s outcome";
+  EXPECT_EQ(decoder_.decodes("a.png"), 1);
+  const auto stepped = cache_->load("stepped1.png");
+  EXPECT_EQ(stepped->width, 2);
+  EXPECT_FALSE(stepped->placeholder);
+  EXPECT_EQ(cache_->load("steppedfail.png")->height, 1);
+  EXPECT_EQ(decoder_.decodes("stepped1.png"), 0);
+}
+
+TEST_F(LentTimePrefetchTest, AFileWantedWhileItsStepsAreUnderWayIsDecodedAtOnceAndItsStepsDropped) {
+  put("stepped1.png", "abc");
+  cache_->prefetch({"stepped1.png"});
+  EXPECT_TRUE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.parts["stepped1.png"], 1);
+  EXPECT_EQ(cache_->load("stepped1.png")->height, 3);
+  EXPECT_EQ(decoder_.decodes("stepped1.png"), 1);
+  EXPECT_EQ(decoder_.stepsEnded["stepped1.png"], 1) << "its steps let go of at once";
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.parts["stepped1.png"], 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "../sdl/back_key_guard.h"
 #include "../sdl/desktop_input.h"
 #include "../sdl/hint_banner.h"
+#include "browser_image_decoder.h"
 #include "kw/scene.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/draw_list_renderer.h"
@@ -89,7 +90,7 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   if (made) log.write("Cannot make the data folder " + options_.dataDir.string() + ": " + made.message());
   auto images = std::make_unique<TimedImageDecoder>(std::make_unique<sdl::SdlImageDecoder>());
   decoder_ = images.get();
-  b.images = std::move(images);
+  b.images = std::make_unique<BrowserImageDecoder>(std::move(images));
   b.fonts = std::make_unique<sdl::TtfFontService>(log);
   b.audio = std::make_unique<sdl::MixerAudio>(log);
   b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();

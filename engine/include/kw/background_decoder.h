@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,17 +40,23 @@ class BackgroundDecoder {
 
   // False where no thread could be started.
   bool hasThread() const { return thread_.joinable(); }
-  // Without a thread: decodes queued files here, in order, for about `seconds`. A file is begun
-  // only when its decode is expected to end in time (judged by its size against the decodes so
-  // far); one expected to take longer than `longestSeconds` is begun only when the whole of that
-  // is left, since no share of a frame will ever fit it. True while files are left queued. With
-  // a thread it does nothing: the thread decodes them.
+  // Without a thread: decodes queued files here, in order, for about `seconds`. Files the
+  // decoder can decode in steps (ImageDecoder::decodeInSteps) are handed to it a few at a time
+  // and their parts taken in as they come. Any other file is begun only when its decode is
+  // expected to end in time (judged by its size against the decodes so far); one expected to
+  // take longer than `longestSeconds` is begun only when at least that much is left, since no
+  // share of a frame will ever fit it. True while files are left queued. With a thread it does
+  // nothing: the thread decodes them.
   bool decodeQueued(double seconds, double longestSeconds);
 
  private:
   void run();
   std::shared_ptr<Job> nextQueued();  // the mutex held
   double expectedSeconds(const Job& job) const;
+  // Starts the stepped decodes of the first few queued files and takes in their parts while
+  // time is `left`.
+  void stepQueued(const std::function<double()>& left);
+  void decodeAtOnce(Job& job, std::unique_lock<std::mutex>& lock);
 
   ImageDecoder& decoder_;
   std::mutex mutex_;
