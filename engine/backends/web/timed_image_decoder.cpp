@@ -8,8 +8,7 @@ std::shared_ptr<const Image> TimedImageDecoder::decode(const std::string& fullPa
   const double began = emscripten_get_now();
   std::shared_ptr<const Image> image = real_->decode(fullPath, error);
   totalMs_ += emscripten_get_now() - began;
-         emscripten_get_now() - began);
-         return image;
+  return image;
 }
 
 }  // namespace kw::web
