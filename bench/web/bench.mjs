@@ -139,7 +139,12 @@ function playthrough(file) {
   const { frames, heapBytes } = JSON.parse(fs.readFileSync(file));
   console.log(`frames over a category on the browser's clock: ${frames.frames} frames, longest ${frames.longest.toFixed(1)} ms, ` +
               `median ${frames.median.toFixed(1)} ms, 95th percentile ${frames.p95.toFixed(1)} ms, ${frames["over16.7"]} over 16.7 ms`);
-  for (const f of frames.longest10 || []) console.log(`  ${f.ms.toFixed(1)} ms on ${f.screen}`);
+  // Where each long frame's time went: the events (a touch builds the next screen), the tick,
+  // the drawing to the present; decoding pictures across those, and the pictures uploaded.
+  for (const f of frames.longest10 || []) {
+    console.log(`  ${f.ms.toFixed(1)} ms on ${f.screen}: events ${f.eventsMs.toFixed(1)}, tick ${f.tickMs.toFixed(1)}, ` +
+                `draw ${f.drawMs.toFixed(1)}, decoding ahead ${f.aheadMs.toFixed(1)} ms; decoding in all ${f.decodeMs.toFixed(1)} ms, ${f.uploads} uploads`);
+  }
   console.log(`WebAssembly heap peak: ${mb(heapBytes)}`);
 }
 

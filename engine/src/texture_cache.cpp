@@ -105,7 +105,7 @@ std::shared_ptr<const Image> TextureCache::decode(const std::string& name, const
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
-  if (!decoder_.decodesInParallel()) return;
+  if (ownThread_ && !decoder_.decodesInParallel()) return;  // on the caller's thread any decoder will do
   std::unordered_map<std::string, std::shared_ptr<BackgroundDecoder::Job>> next;
   for (const std::string& name : names) {
     if (textures_.contains(name) || next.contains(name)) continue;
@@ -117,10 +117,14 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) continue;
     const std::string path = files_.fullPathForFilename(name);
     if (path.empty()) continue;  // missing: load() reports it when it is asked for
-    if (!background_) background_ = std::make_unique<BackgroundDecoder>(decoder_);
+    if (!background_) background_ = std::make_unique<BackgroundDecoder>(decoder_, ownThread_);
     next.emplace(name, background_->start(path));
   }
   prefetched_ = std::move(next);
+}
+
+bool TextureCache::decodeAhead(double seconds, double longestSeconds) {
+  return background_ && background_->decodeQueued(seconds, longestSeconds);
 }
 
 void TextureCache::removeUnused() {

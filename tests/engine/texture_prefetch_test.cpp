@@ -26,8 +26,10 @@ struct RecordingLog final : kw::Log {
   void write(const std::string& line) override { lines.push_back(line); }
 };
 
+constexpr auto kBigDecode = std::chrono::milliseconds(30);
+
 // Decodes a file to a 1×N picture, N its length; "broken" files fail. Files named "slow" wait
-// for the gate to open. Notes which thread decoded what.
+// for the gate to open, files named "big" take kBigDecode. Notes which thread decoded what.
 class GatedDecoder final : public kw::ImageDecoder {
  public:
   explicit GatedDecoder(bool parallel) : parallel_(parallel) {}
@@ -41,6 +43,7 @@ class GatedDecoder final : public kw::ImageDecoder {
       changed_.notify_all();
       changed_.wait(lock, [this] { return open_; });
     }
+    if (name.rfind("big", 0) == 0) std::this_thread::sleep_for(kBigDecode);
     std::string contents;
     std::ifstream(fullPath) >> contents;
     {
@@ -56,6 +59,31 @@ class GatedDecoder final : public kw::ImageDecoder {
     const int n = static_cast<int>(contents.size());
     return std::make_shared<kw::Image>(kw::Image{1, n, std::vector<std::uint8_t>(static_cast<std::size_t>(n) * 4, 9)});
   }
+
+  // Files named "stepped…" come in three parts, one a step; "steppedfail…" are given up on
+  // after them.
+  class Steps final : public kw::SteppedDecode {
+   public:
+    Steps(GatedDecoder& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    ~Steps() override { ++owner_.stepsEnded[name_]; }
+    bool step(double) override { return ++owner_.parts[name_] == 3; }
+    std::shared_ptr<const kw::Image> take() override {
+      if (name_.rfind("steppedfail", 0) == 0) return nullptr;
+      return std::make_shared<kw::Image>(kw::Image{2, 2, std::vector<std::uint8_t>(16, 7)});
+    }
+
+   private:
+    GatedDecoder& owner_;
+    const std::string name_;
+  };
+  std::unique_ptr<kw::SteppedDecode> decodeInSteps(const std::string& fullPath) override {
+    std::string name = std::filesystem::path(fullPath).filename().string();
+    if (name.rfind("stepped", 0) != 0) return nullptr;
+    ++stepsBegun;
+    return std::make_unique<Steps>(*this, std::move(name));
+  }
+  int stepsBegun = 0;
+  std::map<std::string, int> parts, stepsEnded;  // the caller's thread only
 
   void threadFinished() override {
     std::lock_guard lock(mutex_);
@@ -218,6 +246,121 @@ TEST_F(SingleThreadDecoderTest, ADecoderThatCannotShareIsNeverCalledFromAnotherT
   EXPECT_EQ(cache_->prefetchedCount(), 0u);
   EXPECT_EQ(cache_->load("a.png")->height, 1);
   EXPECT_TRUE(decoder_.decodedOnMainThread("a.png"));
+}
+
+// Without a thread the pictures are decoded in the time the frame loop lends, and only then.
+class LentTimePrefetchTest : public TexturePrefetchTest {
+ protected:
+  LentTimePrefetchTest() {
+    cache_->decodeAheadOnCallersThread();
+    std::filesystem::create_directories(root_ / "2x");
+  }
+  void putBig(const std::string& name) { put(name, std::string(1000, 'x')); }
+};
+
+TEST_F(LentTimePrefetchTest, PicturesAreDecodedInTheTimeLentAndLoadedWithoutDecodingAgain) {
+  put("a.png", "abc");
+  put("b.png", "abcdef");
+  put("broken.png", "broken");
+  cache_->prefetch({"a.png", "gone.png", "b.png", "broken.png"});
+  EXPECT_EQ(decoder_.decodes("a.png"), 0) << "nothing is decoded before time is lent";
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0)) << "all of them fit in a second";
+  EXPECT_EQ(decoder_.decodes("b.png"), 1);
+  EXPECT_TRUE(decoder_.decodedOnMainThread("b.png"));
+  EXPECT_TRUE(log_.lines.empty()) << "nothing is said before the pictures are asked for";
+  EXPECT_EQ(cache_->load("a.png")->height, 3);
+  EXPECT_EQ(cache_->load("b.png")->height, 6);
+  EXPECT_TRUE(cache_->load("gone.png")->placeholder);
+  EXPECT_TRUE(cache_->load("broken.png")->placeholder);
+  EXPECT_EQ(decoder_.decodes("a.png"), 1) << "the pixels decoded ahead are the ones used";
+  EXPECT_EQ(decoder_.decodes("broken.png"), 1);
+  EXPECT_THAT(log_.lines, ElementsAre("Missing picture: gone.png", "Broken picture: broken.png (not a PNG signature)"));
+}
+
+TEST_F(LentTimePrefetchTest, WhatIsWantedBeforeItsTurnOrDroppedFromTheListIsNotDecodedAhead) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) put(name, "x");
+  cache_->prefetch({"a.png", "b.png", "c.png"});
+  EXPECT_EQ(cache_->load("c.png")->height, 1);  // wanted at once: decoded on the spot
+  cache_->prefetch({"b.png"});
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.decodes("a.png"), 0) << "dropped before its turn";
+  EXPECT_EQ(decoder_.decodes("b.png"), 1);
+  EXPECT_EQ(decoder_.decodes("c.png"), 1) << "taken out of the queue by the load";
+  EXPECT_EQ(cache_->load("a.png")->height, 1);
+  EXPECT_EQ(cache_->load("b.png")->height, 1);
+  EXPECT_EQ(decoder_.decodes("b.png"), 1);
+}
+
+TEST_F(LentTimePrefetchTest, AFileIsBegunOnlyWhenItsDecodeIsExpectedToFitInTheTimeLeft) {
+  putBig("big1.png");
+  putBig("big2.png");
+  put("small.png", "s");
+  cache_->prefetch({"big1.png", "big2.png", "small.png"});
+  // Nothing is known of the decoder yet: the first file is begun, and shows what one costs.
+  EXPECT_TRUE(cache_->decodeAhead(0.001, 1.0));
+  EXPECT_EQ(decoder_.decodes("big1.png"), 1);
+  EXPECT_EQ(decoder_.decodes("big2.png"), 0);
+  // A file of the same size is expected to take as long: not begun in a shorter time, and the
+  // ones after it wait their turn.
+  EXPECT_TRUE(cache_->decodeAhead(0.010, 1.0));
+  EXPECT_EQ(decoder_.decodes("big2.png"), 0);
+  EXPECT_EQ(decoder_.decodes("small.png"), 0);
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.decodes("big2.png"), 1);
+  EXPECT_EQ(decoder_.decodes("small.png"), 1);
+}
+
+TEST_F(LentTimePrefetchTest, AFileLongerThanAnyShareIsBegunWhenAWholeShareIsLeft) {
+  putBig("big1.png");
+  putBig("big2.png");
+  putBig("big3.png");
+  cache_->prefetch({"big1.png"});
+  cache_->decodeAhead(1.0, 1.0);
+  // Each is expected to take 30 ms, more than the 5 ms share a frame can ever give.
+  cache_->prefetch({"big2.png", "big3.png"});
+  EXPECT_TRUE(cache_->decodeAhead(0.004, 0.005)) << "less than a whole share left";
+  EXPECT_EQ(decoder_.decodes("big2.png"), 0);
+  EXPECT_TRUE(cache_->decodeAhead(0.006, 0.005)) << "a whole share left: begun, and then the time is gone";
+  EXPECT_EQ(decoder_.decodes("big2.png"), 1);
+  EXPECT_EQ(decoder_.decodes("big3.png"), 0);
+}
+
+TEST_F(LentTimePrefetchTest, FilesDecodedInStepsComeInAFewAtATimeAndTheRestWaitsItsTurn) {
+  // Eight at once (seven, and one given up on), then one more, and a file decoded in one go.
+  std::vector<std::string> names;
+  for (int n = 1; n <= 7; ++n) names.push_back("stepped" + std::to_string(n) + ".png");
+  names.insert(names.end(), {"steppedfail.png", "stepped9.png", "a.png"});
+  for (const std::string& name : names) put(name, "x");
+  cache_->prefetch(names);
+  EXPECT_TRUE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.stepsBegun, 8) << "a few at once, the ninth once one is done";
+  EXPECT_EQ(decoder_.decodes("a.png"), 0) << "waits behind the stepped ones";
+  EXPECT_TRUE(cache_->decodeAhead(1.0, 1.0));
+  // The third parts: eight done, so the ninth is begun, and its parts come while time is left
+  // (this decoder has one ready at every step); the others are decoded in one go meanwhile.
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.stepsBegun, 9);
+  EXPECT_EQ(decoder_.parts["stepped9.png"], 3);
+  EXPECT_EQ(decoder_.decodes("stepped1.png"), 0) << "its pixels came from the steps";
+  EXPECT_EQ(decoder_.decodes("steppedfail.png"), 1) << "given up on: decoded in one go, for decode()'s outcome";
+  EXPECT_EQ(decoder_.decodes("a.png"), 1);
+  const auto stepped = cache_->load("stepped1.png");
+  EXPECT_EQ(stepped->width, 2);
+  EXPECT_FALSE(stepped->placeholder);
+  EXPECT_EQ(cache_->load("steppedfail.png")->height, 1);
+  EXPECT_EQ(decoder_.decodes("stepped1.png"), 0);
+}
+
+TEST_F(LentTimePrefetchTest, AFileWantedWhileItsStepsAreUnderWayIsDecodedAtOnceAndItsStepsDropped) {
+  put("stepped1.png", "abc");
+  cache_->prefetch({"stepped1.png"});
+  EXPECT_TRUE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.parts["stepped1.png"], 1);
+  EXPECT_EQ(cache_->load("stepped1.png")->height, 3);
+  EXPECT_EQ(decoder_.decodes("stepped1.png"), 1);
+  EXPECT_EQ(decoder_.stepsEnded["stepped1.png"], 1) << "its steps let go of at once";
+  EXPECT_FALSE(cache_->decodeAhead(1.0, 1.0));
+  EXPECT_EQ(decoder_.parts["stepped1.png"], 1);
 }
 
 }  // namespace

@@ -12,16 +12,19 @@
 #include "../sdl/back_key_guard.h"
 #include "../sdl/desktop_input.h"
 #include "../sdl/hint_banner.h"
+#include "browser_image_decoder.h"
 #include "kw/scene.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/draw_list_renderer.h"
 #include "kw/sdl/mixer_audio.h"
+#include "kw/sdl/next_screen.h"
 #include "kw/sdl/sdl_image_decoder.h"
 #include "kw/sdl/ttf_font_service.h"
 #include "kw/sdl/window_view.h"
 #include "observed_services.h"
 #include "page.h"
 #include "synced_file_system.h"
+#include "timed_image_decoder.h"
 
 namespace kw::web {
 
@@ -34,6 +37,14 @@ constexpr double kWaitShownAfter = 0.3;
 // As on the desktop: a child at a keyboard does not end the game with one press of Escape.
 constexpr double kBackKeyHoldSeconds = 2.0;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+// The next screen's pictures are sent to the device only after a frame that took less than this.
+constexpr double kPrepareBeforeSeconds = 0.004;
+// Pictures of the screens to come are decoded in what a frame leaves, up to this much of it in
+// all: the browser's own work and a busy machine need the rest of the 1/60 s.
+constexpr double kDecodeAheadUntilSeconds = 0.010;
+// A picture expected to take longer than this is begun only in a frame that has this much of
+// that share left (a frame with little else in it), as no share will ever be larger.
+constexpr double kLongestDecodeSeconds = 0.008;
 
 double secondsSince(Uint64 start, Uint64 end) {
   return static_cast<double>(end - start) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -77,7 +88,9 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   b.log = std::make_unique<sdl::ConsoleLog>();
   Log& log = *b.log;
   if (made) log.write("Cannot make the data folder " + options_.dataDir.string() + ": " + made.message());
-  b.images = std::make_unique<sdl::SdlImageDecoder>();
+  auto images = std::make_unique<TimedImageDecoder>(std::make_unique<sdl::SdlImageDecoder>());
+  decoder_ = images.get();
+  b.images = std::make_unique<BrowserImageDecoder>(std::move(images));
   b.fonts = std::make_unique<sdl::TtfFontService>(log);
   b.audio = std::make_unique<sdl::MixerAudio>(log);
   b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();
@@ -98,6 +111,8 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
     b.analytics = observedAnalytics(std::move(b.analytics), events_);
   }
   engine_ = std::make_unique<Engine>(std::move(b));
+  // No threads in the page: the frame loop decodes the screens to come in its spare time.
+  engine_->textures().decodeAheadOnCallersThread();
 }
 
 WebRuntime::~WebRuntime() {
@@ -113,12 +128,15 @@ class WebRuntime::Loop {
   Loop(WebRuntime& runtime, Application& app, sdl::WindowView& view)
       : app_(app),
         view_(view),
+        decoder_(*runtime.decoder_),
+        textures_(runtime.engine().textures()),
         director_(runtime.engine().director()),
         input_(director_, view, nullptr),
         guard_(sdl::BackKeyQuit::AfterHold, kBackKeyHoldSeconds) {
     last_ = SDL_GetPerformanceCounter();
     director_.setEndCheck([this] { return guard_.allowEnd(); });
     SDL_AddEventWatch(&Loop::watch, this);
+    drawFirstScreenAhead();
   }
   ~Loop() {
     SDL_DelEventWatch(&Loop::watch, this);
@@ -138,9 +156,12 @@ class WebRuntime::Loop {
 
   void step() {
     const Uint64 began = SDL_GetPerformanceCounter();
-    makeFrame();
+    parts_ = {};
+    const double decodedBefore = decoder_.totalMilliseconds();
+    makeFrame(began);
     if (drawn_) {
       const double ms = secondsSince(began, SDL_GetPerformanceCounter()) * 1000.0;
+      parts_.decodeMs = decoder_.totalMilliseconds() - decodedBefore;
       recordFrame(ms);
       if (framesDrawn_ == 1) page::firstFrameShown();
     }
@@ -150,9 +171,21 @@ class WebRuntime::Loop {
   sdl::WindowView& view() { return view_; }
   void backGesture() { ++gestureBacks_; }
 
+  // Where a frame's time went: the events (a touch builds the next screen), the director's
+  // tick, the drawing up to the present; and across those, decoding pictures and the pictures
+  // sent to the device.
+  struct FrameParts {
+    double eventsMs = 0;
+    double tickMs = 0;
+    double drawMs = 0;
+    double decodeMs = 0;
+    double aheadMs = 0;  // decoding the screens to come, after the present
+    std::size_t uploads = 0;
+  };
   struct LongFrame {
     double ms;
     std::string screen;
+    FrameParts parts;
   };
   const std::vector<LongFrame>& longFrames() const { return longFrames_; }
   // The last frames' times (at most kKeptFrames of them) and the totals of every frame drawn.
@@ -162,11 +195,13 @@ class WebRuntime::Loop {
   double longestFrame() const { return longestMs_; }
 
  private:
-  void makeFrame() {
+  void makeFrame(Uint64 began) {
+    const Uint64 eventsBegan = SDL_GetPerformanceCounter();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     for (; gestureBacks_ > 0; --gestureBacks_) pressBackKey();
     releaseHeldInput();
+    parts_.eventsMs = secondsSince(eventsBegan, SDL_GetPerformanceCounter()) * 1000.0;
     if (guard_.holdComplete(steadySeconds())) {
       director_.setEndCheck(nullptr);
       director_.end();
@@ -180,13 +215,46 @@ class WebRuntime::Loop {
     const double dt = std::clamp(secondsSince(last_, start), 0.0, kLongestStep);
     last_ = start;
     director_.tick(dt);
+    const Uint64 ticked = SDL_GetPerformanceCounter();
+    parts_.tickMs = secondsSince(start, ticked) * 1000.0;
     if (director_.hasEnded()) return finish();
     director_.buildDrawList(scene_);
     view_.prepareFrame();
     view_.renderer().draw(scene_, view_);
+    parts_.uploads = view_.renderer().lastFrame().uploads;
     drawHint();
     SDL_RenderPresent(view_.sdlRenderer());
+    const Uint64 presented = SDL_GetPerformanceCounter();
+    parts_.drawMs = secondsSince(ticked, presented) * 1000.0;
     drawn_ = true;
+    workAhead(began);
+    parts_.aheadMs = secondsSince(presented, SDL_GetPerformanceCounter()) * 1000.0;
+  }
+
+  // The browser compiles each of the renderer's shaders when it is first drawn with, and the
+  // first screen's pictures go to the device when first drawn: both are done here, before the
+  // first animation frame, by drawing the first screen as it starts (the picture the first frame
+  // shows too) and an invisible fill.
+  void drawFirstScreenAhead() {
+    director_.buildDrawList(scene_);
+    view_.prepareFrame();
+    view_.renderer().draw(scene_, view_);
+    SDL_Renderer* sdl = view_.sdlRenderer();
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    const SDL_Rect pixel{0, 0, 1, 1};
+    SDL_RenderFillRect(sdl, &pixel);
+    SDL_RenderPresent(sdl);
+  }
+
+  // What is left of a short frame goes to the screens to come: the pictures of the one a fade
+  // still hides are sent to the device (one at least, which may take a large part of a frame),
+  // then those of the next screens decoded.
+  void workAhead(Uint64 began) {
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kPrepareBeforeSeconds)
+      sdl::prepareNextScreen(director_, view_.renderer(), view_, next_);
+    textures_.decodeAhead(kDecodeAheadUntilSeconds - secondsSince(began, SDL_GetPerformanceCounter()),
+                          kLongestDecodeSeconds);
   }
 
   void handle(const SDL_Event& e) {
@@ -303,12 +371,16 @@ class WebRuntime::Loop {
 
   Application& app_;
   sdl::WindowView& view_;
+  const TimedImageDecoder& decoder_;
+  TextureCache& textures_;
+  FrameParts parts_;
   Director& director_;
   sdl::InputRouter input_;
   sdl::BackKeyGuard guard_;
   sdl::HintBanner hint_;
   DrawList scene_;
   DrawList overlay_;
+  DrawList next_;  // the next screen's quads while a fade hides it
   std::deque<SDL_Event> held_;
   Uint64 heldSince_ = 0;
   Uint64 last_ = 0;
@@ -323,12 +395,12 @@ class WebRuntime::Loop {
     if (ms <= kFrameBudgetMs) return;
     ++overBudget_;
     if (longFrames_.size() < kKeptLongFrames) {
-      longFrames_.push_back({ms, screenName()});
+      longFrames_.push_back({ms, screenName(), parts_});
       return;
     }
     auto shortest = std::min_element(longFrames_.begin(), longFrames_.end(),
                                      [](const LongFrame& a, const LongFrame& b) { return a.ms < b.ms; });
-    if (shortest->ms < ms) *shortest = {ms, screenName()};
+    if (shortest->ms < ms) *shortest = {ms, screenName(), parts_};
   }
   std::deque<double> frameMs_;
   std::vector<LongFrame> longFrames_;
@@ -392,7 +464,15 @@ std::string WebRuntime::frameTimes() {
     std::sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
     if (longest.size() > 10) longest.resize(10);
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& f : longest) list.push_back({{"ms", f.ms}, {"screen", f.screen}});
+    for (const auto& f : longest)
+      list.push_back({{"ms", f.ms},
+                      {"screen", f.screen},
+                      {"eventsMs", f.parts.eventsMs},
+                      {"tickMs", f.parts.tickMs},
+                      {"drawMs", f.parts.drawMs},
+                      {"decodeMs", f.parts.decodeMs},
+                      {"aheadMs", f.parts.aheadMs},
+                      {"uploads", f.parts.uploads}});
     reply["longest10"] = std::move(list);
   }
   return reply.dump();

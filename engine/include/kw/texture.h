@@ -70,6 +70,13 @@ class TextureCache {
   // does not name and that were not loaded yet are dropped.
   void prefetch(const std::vector<std::string>& names);
   std::size_t prefetchedCount() const { return prefetched_.size(); }
+  // For a frame loop that decodes ahead itself, where threads are missing or dear: no thread is
+  // started, and the pictures of the list are decoded only in the time decodeAhead is given.
+  // Call before the first prefetch.
+  void decodeAheadOnCallersThread() { ownThread_ = false; }
+  // Decodes pictures of that list here, in order, for about `seconds` (see
+  // BackgroundDecoder::decodeQueued); true while some are left. Nothing to do with a thread.
+  bool decodeAhead(double seconds, double longestSeconds);
 
  private:
   std::shared_ptr<const Image> decode(const std::string& name, const std::string& path, std::string& error);
@@ -83,6 +90,7 @@ class TextureCache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::shared_ptr<BackgroundDecoder::Job>> prefetched_;
   std::unique_ptr<BackgroundDecoder> background_;  // started by the first prefetch
+  bool ownThread_ = true;
 };
 
 }  // namespace kw

@@ -11,6 +11,8 @@
 
 namespace kw::web {
 
+class TimedImageDecoder;
+
 struct WebOptions {
   std::filesystem::path dataDir = "/data";            // mounted on the browser's storage by the page
   std::filesystem::path resourceRoot = "/resources";  // the folder that holds "2x", filled by the page
@@ -57,6 +59,7 @@ class WebRuntime {
   class Loop;
   WebOptions options_;
   std::shared_ptr<EventLog> events_;
+  TimedImageDecoder* decoder_ = nullptr;  // the engine's, for the frame times
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Application> app_;
   std::unique_ptr<Loop> loop_;
