@@ -76,9 +76,13 @@ void CategoryScene::addFadingIn(const std::shared_ptr<GameLayer>& layer) {
   layer->setCascadeOpacityEnabled(true);
   addChild(layer, kGameLayerZ);
   layer->runAction(kw::fadeIn(0.5f));
+  // Pictures only the game before showed go now; kept, a playthrough would end holding every
+  // picture of its eight games.
+  kw::engine().textures().removeUnused();
 }
 
 void CategoryScene::addMinigame(int kind) {
+  questionShown_ = false;
   switch (kind) {
     case 1: {
       auto layer = JigsawGameScene::create();
@@ -129,9 +133,16 @@ void CategoryScene::replaceWithQuestion(kw::Node* finished) {
   if (finished) removeChild(finished, true);
   auto question = QuestionGameScene::create();
   questionLayer = question;
+  questionShown_ = true;
   addFadingIn(question);
+}
+
+std::vector<std::string> CategoryScene::picturesAfterThisGame() const {
+  const GameManager* gm = GameManager::getInstance();
+  if (!questionShown_) return questionGamePictures(category, gm->questionObject);
   // After the last question the strip comes back.
-  if (GameManager::getInstance()->minigameVector.empty()) ScreenFlow::decodeAhead(Route::PlaythroughOver);
+  if (gm->minigameVector.empty()) return stripPictures();
+  return categoryPictures(category, gm->objectVector);
 }
 
 void CategoryScene::fn_deleteJigsaw() { replaceWithQuestion(jigsawLayer.lock().get()); }

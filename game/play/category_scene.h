@@ -40,6 +40,7 @@ class CategoryScene : public Screen, public GameHost {
   void fn_removeMatchThePairGame() override;
   void fn_removeQuestionGame() override;
   void fn_deleteBigSmallGame() override;
+  std::vector<std::string> picturesAfterThisGame() const override;
 
   // The controller's own delayed steps.
   void fn_deleteJigsaw();
@@ -67,6 +68,8 @@ class CategoryScene : public Screen, public GameHost {
   // Removes a finished layer and shows a question game.
   void replaceWithQuestion(kw::Node* finished);
   void onBack() override;  // the click, then bn_back_tapped
+
+  bool questionShown_ = false;  // the layer on screen is the question game
 };
 
 }  // namespace kinderwink
