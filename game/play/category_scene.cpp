@@ -129,8 +129,9 @@ void CategoryScene::fn_removeMatchThePairGame() {
   handOff(matchLayer.lock().get(), &CategoryScene::fn_deleteMatchThePairGame);
 }
 
-void CategoryScene::replaceWithQuestion(kw::Node* finished) {
-  if (finished) removeChild(finished, true);
+void CategoryScene::replaceWithQuestion(std::shared_ptr<kw::Node> finished) {
+  if (finished) removeChild(finished.get(), true);
+  finished.reset();  // gone before the question is built, so its pictures can go with it
   auto question = QuestionGameScene::create();
   questionLayer = question;
   questionShown_ = true;
@@ -145,10 +146,10 @@ std::vector<std::string> CategoryScene::picturesAfterThisGame() const {
   return categoryPictures(category, gm->objectVector);
 }
 
-void CategoryScene::fn_deleteJigsaw() { replaceWithQuestion(jigsawLayer.lock().get()); }
-void CategoryScene::fn_deleteBigSmallGame() { replaceWithQuestion(bigSmallLayer.lock().get()); }
-void CategoryScene::fn_deleteOddoneOutGame() { replaceWithQuestion(oddOneOutLayer.lock().get()); }
-void CategoryScene::fn_deleteMatchThePairGame() { replaceWithQuestion(matchLayer.lock().get()); }
+void CategoryScene::fn_deleteJigsaw() { replaceWithQuestion(jigsawLayer.lock()); }
+void CategoryScene::fn_deleteBigSmallGame() { replaceWithQuestion(bigSmallLayer.lock()); }
+void CategoryScene::fn_deleteOddoneOutGame() { replaceWithQuestion(oddOneOutLayer.lock()); }
+void CategoryScene::fn_deleteMatchThePairGame() { replaceWithQuestion(matchLayer.lock()); }
 
 void CategoryScene::fn_removeQuestionGame() {
   AdPacing::questionGameDone();

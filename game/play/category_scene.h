@@ -66,7 +66,7 @@ class CategoryScene : public Screen, public GameHost {
   // Fades the finished layer out and calls `next` on the controller half a second later.
   void handOff(kw::Node* finished, void (CategoryScene::*next)());
   // Removes a finished layer and shows a question game.
-  void replaceWithQuestion(kw::Node* finished);
+  void replaceWithQuestion(std::shared_ptr<kw::Node> finished);
   void onBack() override;  // the click, then bn_back_tapped
 
   bool questionShown_ = false;  // the layer on screen is the question game

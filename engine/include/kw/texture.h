@@ -71,6 +71,7 @@ class TextureCache {
   // does not name and that were not loaded yet are dropped.
   void prefetch(const std::vector<std::string>& names);
   std::size_t prefetchedCount() const { return prefetched_.size(); }
+  bool isDecodedAhead(const std::string& name) const { return prefetched_.contains(name); }
 
   // Pictures a screen builds long before it shows them (a celebration's sheets): where pictures
   // can be decoded ahead, load() gives them their size from the file's header and no pixels,
