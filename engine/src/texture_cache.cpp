@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <utility>
 
 #include "kw/file_utils.h"
 #include "kw/log.h"
+#include "kw/picture_header.h"
+#include "kw/picture_limits.h"
 
 namespace kw {
 namespace {
@@ -15,6 +18,21 @@ std::shared_ptr<Texture> placeholderTexture(std::string name) {
   texture->placeholder = true;
   return texture;
 }
+
+class FileBytes final : public ByteSource {
+ public:
+  explicit FileBytes(const std::string& path) : file_(path, std::ios::binary) {}
+  std::size_t readAt(std::uint64_t offset, void* out, std::size_t size) override {
+    file_.clear();
+    file_.seekg(static_cast<std::streamoff>(offset));
+    if (!file_) return 0;
+    file_.read(static_cast<char*>(out), static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(file_.gcount());
+  }
+
+ private:
+  std::ifstream file_;
+};
 
 }  // namespace
 
@@ -36,25 +54,23 @@ void Texture::releasePixels() const {
 // Reads a picture the cache loaded once again, from the file it came from then.
 class TextureCache::FileReloader final : public PixelSource {
  public:
-  FileReloader(FileUtils& files, ImageDecoder& decoder, Log& log) : files_(files), decoder_(decoder), log_(log) {}
+  FileReloader(TextureCache& cache, Log& log) : cache_(cache), log_(log) {}
 
   std::shared_ptr<const Image> reload(const std::string& name) override {
     std::string error = "the file is gone";
-    const std::string path = files_.fullPathForFilename(name);
-    std::shared_ptr<const Image> image = path.empty() ? nullptr : decoder_.decode(path, &error);
+    std::shared_ptr<const Image> image = cache_.decodeAgain(name, error);
     if (image && image->width > 0 && image->height > 0) return image;
     log_.writeOnce("picture unreadable again:" + name, "Cannot read " + name + " again (" + error + ")");
     return nullptr;
   }
 
  private:
-  FileUtils& files_;
-  ImageDecoder& decoder_;
+  TextureCache& cache_;
   Log& log_;
 };
 
 TextureCache::TextureCache(FileUtils& files, ImageDecoder& decoder, Log& log)
-    : files_(files), decoder_(decoder), reloader_(std::make_shared<FileReloader>(files, decoder, log)), log_(log) {}
+    : files_(files), decoder_(decoder), reloader_(std::make_shared<FileReloader>(*this, log)), log_(log) {}
 
 TextureCache::~TextureCache() = default;
 
@@ -66,6 +82,8 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
   if (path.empty()) {
     log_.writeOnce("missing picture:" + name, "Missing picture: " + (name.empty() ? "(no name)" : name));
     texture = placeholderTexture(name);
+  } else if (auto sized = sizedFromHeader(name, path)) {
+    texture = std::move(sized);
   } else {
     std::string error;
     std::shared_ptr<const Image> image = decode(name, path, error);
@@ -104,11 +122,41 @@ std::shared_ptr<const Image> TextureCache::decode(const std::string& name, const
   return std::move(result.image);
 }
 
+std::shared_ptr<Texture> TextureCache::sizedFromHeader(const std::string& name, const std::string& path) {
+  // Without a thread to decode ahead, the pixels would be decoded inside the frame that first
+  // shows them: better in the screen change, as any other picture.
+  if (!decodedWhenDrawn_.contains(name) || !decoder_.decodesInParallel()) return nullptr;
+  FileBytes bytes(path);
+  const PictureHeader header = readPictureHeader(bytes);
+  if (!header.error.empty() || !pictureSizeAllowed(header.width, header.height)) return nullptr;
+  auto texture = std::make_shared<Texture>();
+  texture->name = name;
+  texture->width = static_cast<int>(header.width);
+  texture->height = static_cast<int>(header.height);
+  texture->source = reloader_;
+  return texture;
+}
+
+std::shared_ptr<const Image> TextureCache::decodeAgain(const std::string& name, std::string& error) {
+  const std::string path = files_.fullPathForFilename(name);
+  if (path.empty()) return nullptr;
+  return decode(name, path, error);
+}
+
+void TextureCache::decodeWhenDrawn(const std::vector<std::string>& names) {
+  decodedWhenDrawn_.insert(names.begin(), names.end());
+}
+
 void TextureCache::prefetch(const std::vector<std::string>& names) {
   if (ownThread_ && !decoder_.decodesInParallel()) return;  // on the caller's thread any decoder will do
   std::unordered_map<std::string, std::shared_ptr<BackgroundDecoder::Job>> next;
   for (const std::string& name : names) {
-    if (textures_.contains(name) || next.contains(name)) continue;
+    if (next.contains(name)) continue;
+    // A picture loaded by its size alone still wants its pixels until it is first drawn.
+    if (const auto loaded = textures_.find(name);
+        loaded != textures_.end() &&
+        (loaded->second->image || loaded->second->deviceHandle || loaded->second->placeholder))
+      continue;
     if (const auto queued = prefetched_.find(name); queued != prefetched_.end()) {
       next.emplace(name, std::move(queued->second));
       continue;

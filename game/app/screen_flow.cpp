@@ -78,7 +78,10 @@ void ScreenChange::show() {
   kw::engine().director().replaceScene(next_, {r.seconds, colour});
 }
 
-void ScreenFlow::decodeAheadOfLaunch() { kw::engine().textures().prefetch(SplashScene::pictures()); }
+void ScreenFlow::decodeAheadOfLaunch() {
+  kw::engine().textures().decodeWhenDrawn(celebrationPictures());
+  kw::engine().textures().prefetch(SplashScene::pictures());
+}
 
 void ScreenFlow::launch() { kw::engine().director().runWithScene(SplashScene::createScene()); }
 

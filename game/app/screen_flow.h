@@ -42,7 +42,8 @@ class ScreenFlow {
  public:
   ScreenFlow() = delete;
 
-  // Hands the first screen's pictures to the texture cache, before the window opens.
+  // Hands the first screen's pictures to the texture cache, before the window opens, and names
+  // the pictures it decodes only when they are drawn.
   static void decodeAheadOfLaunch();
   // The first screen, the splash, shown at once.
   static void launch();

@@ -36,14 +36,9 @@ std::vector<std::string> stripPictures() {
 }
 
 std::vector<std::string> categoryPictures(int category, const std::vector<int>& objects) {
-  // What every game layer builds first: the screen, the header and the celebration's sheets.
-  std::vector<std::string> names = {"bg/bg_category_" + number(category) + ".png",
-                                    "bg/bg_strip.png",
-                                    "common/bn_back_1.png",
-                                    "common/bn_repeat_1.png",
-                                    "common/blast_02.png",
-                                    "common/blast_03.png",
-                                    "common/blast_04.png"};
+  // What every game layer builds first: the screen and the header.
+  std::vector<std::string> names = {"bg/bg_category_" + number(category) + ".png", "bg/bg_strip.png",
+                                    "common/bn_back_1.png", "common/bn_repeat_1.png"};
   for (int i = 1; i <= 4; ++i) names.push_back("jigsaw/0_shadows/shadow_" + number(i) + ".png");
   for (const int object : objects) {
     names.push_back(objectPicture(category, object));
@@ -59,12 +54,24 @@ std::vector<std::string> categoryPictures(int category, const std::vector<int>& 
   } else {
     names.emplace_back("common/bn_card_0.png");
   }
-  // The question game's options and characters: whichever character comes, its sheet is the
-  // largest picture of the screen. The card games' other pictures are left out: one of twenty
-  // at random, each small, not worth a megabyte apiece held ahead.
-  names.insert(names.end(), {"common/bn_categories_1.png", "common/bn_categories_border.png", "common/lulu.png",
-                             "common/pepper.png", "common/6_remy1.png", "common/6_remy2.png"});
+  // The card games' other pictures are left out: one of twenty at random, each small, not worth
+  // a megabyte apiece held ahead.
   return names;
+}
+
+std::vector<std::string> questionGamePictures(int category, int object) {
+  // Whichever character comes, its sheet is the largest picture of the screen.
+  return {objectPicture(category, object),
+          "common/bn_categories_1.png",
+          "common/bn_categories_border.png",
+          "common/lulu.png",
+          "common/pepper.png",
+          "common/6_remy1.png",
+          "common/6_remy2.png"};
+}
+
+std::vector<std::string> celebrationPictures() {
+  return {"common/blast_02.png", "common/blast_03.png", "common/blast_04.png"};
 }
 
 }  // namespace kinderwink

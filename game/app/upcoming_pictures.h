@@ -13,8 +13,14 @@ namespace kinderwink {
 std::vector<std::string> mainMenuPictures();
 // The strip: its background, its back button and its sixteen category buttons.
 std::vector<std::string> stripPictures();
-// A category's controller and what every game layer of it builds. `objects` are the object
-// numbers set aside for the playthrough (their jigsaw pieces come along), empty while none are.
+// A category's controller and its first game: any kind but the question game, which comes only
+// after one. `objects` are the object numbers set aside for the playthrough (their pictures and
+// jigsaw pieces come along), empty while none are.
 std::vector<std::string> categoryPictures(int category, const std::vector<int>& objects);
+// The question game about `object`: its options and whichever character it dances with.
+std::vector<std::string> questionGamePictures(int category, int object);
+// The celebration's sheets: every game layer holds them from the start, and they are decoded
+// only when it is won (TextureCache::decodeWhenDrawn).
+std::vector<std::string> celebrationPictures();
 
 }  // namespace kinderwink

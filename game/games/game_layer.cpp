@@ -3,6 +3,7 @@
 #include "app/game_manager.h"
 #include "app/screen_flow.h"
 #include "app/sound.h"
+#include "app/upcoming_pictures.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/texture.h"
@@ -46,12 +47,24 @@ bool GameLayer::init() {
 
   buildGame();
   fn_setWinAnimation();
+  decodeAhead(false);
 
   runAction(kw::sequence({kw::delay(0.5f), kw::callFunc([this] { fn_playAudio(); })}));
   lockRepeat();
 
   listenForKeys();
   return true;
+}
+
+void GameLayer::decodeAhead(bool won) {
+  // The list replaces the one the build was made from: what that named and the build did not
+  // take is let go of here rather than held through the game.
+  std::vector<std::string> names = celebrationPictures();
+  if (won && host_) {
+    const std::vector<std::string> next = host_->picturesAfterThisGame();
+    names.insert(names.end(), next.begin(), next.end());
+  }
+  kw::engine().textures().prefetch(names);
 }
 
 void GameLayer::addHeader(const std::string& text) {

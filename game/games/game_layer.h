@@ -101,6 +101,9 @@ class GameLayer : public Screen {
 
  private:
   void lockRepeat();
+  // Has the celebration's sheets decoded while the game is played and, once it is won
+  // (`won`), the host's next pictures too.
+  void decodeAhead(bool won);
   void startAnimating(std::array<std::shared_ptr<kw::Sprite>, 5>& sprites);
 
   GameTraits traits_;

@@ -43,6 +43,7 @@ void GameLayer::fn_setWinAnimation() {
 }
 
 void GameLayer::fn_playWinAnimation() {
+  decodeAhead(true);
   blastFrames02_.clear();
   blastFrames03_.clear();
   blastFrames04_.clear();

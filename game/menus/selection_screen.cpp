@@ -79,6 +79,10 @@ bool SelectionScreen::init() {
   fn_addExtras();
   fn_addScrollview();
 
+  // The last playthrough's celebration and character sheets, the largest pictures of the game,
+  // would otherwise be held by their frames through the strip and every screen after it.
+  engine.spriteFrames().removeSpriteFrames();
+
   GameManager* gm = GameManager::getInstance();
   gm->fn_clearminigameVector();
   gm->fn_clearcompletedgameVector();

@@ -76,9 +76,13 @@ void CategoryScene::addFadingIn(const std::shared_ptr<GameLayer>& layer) {
   layer->setCascadeOpacityEnabled(true);
   addChild(layer, kGameLayerZ);
   layer->runAction(kw::fadeIn(0.5f));
+  // Pictures only the game before showed go now; kept, a playthrough would end holding every
+  // picture of its eight games.
+  kw::engine().textures().removeUnused();
 }
 
 void CategoryScene::addMinigame(int kind) {
+  questionShown_ = false;
   switch (kind) {
     case 1: {
       auto layer = JigsawGameScene::create();
@@ -125,19 +129,27 @@ void CategoryScene::fn_removeMatchThePairGame() {
   handOff(matchLayer.lock().get(), &CategoryScene::fn_deleteMatchThePairGame);
 }
 
-void CategoryScene::replaceWithQuestion(kw::Node* finished) {
-  if (finished) removeChild(finished, true);
+void CategoryScene::replaceWithQuestion(std::shared_ptr<kw::Node> finished) {
+  if (finished) removeChild(finished.get(), true);
+  finished.reset();  // gone before the question is built, so its pictures can go with it
   auto question = QuestionGameScene::create();
   questionLayer = question;
+  questionShown_ = true;
   addFadingIn(question);
-  // After the last question the strip comes back.
-  if (GameManager::getInstance()->minigameVector.empty()) ScreenFlow::decodeAhead(Route::PlaythroughOver);
 }
 
-void CategoryScene::fn_deleteJigsaw() { replaceWithQuestion(jigsawLayer.lock().get()); }
-void CategoryScene::fn_deleteBigSmallGame() { replaceWithQuestion(bigSmallLayer.lock().get()); }
-void CategoryScene::fn_deleteOddoneOutGame() { replaceWithQuestion(oddOneOutLayer.lock().get()); }
-void CategoryScene::fn_deleteMatchThePairGame() { replaceWithQuestion(matchLayer.lock().get()); }
+std::vector<std::string> CategoryScene::picturesAfterThisGame() const {
+  const GameManager* gm = GameManager::getInstance();
+  if (!questionShown_) return questionGamePictures(category, gm->questionObject);
+  // After the last question the strip comes back.
+  if (gm->minigameVector.empty()) return stripPictures();
+  return categoryPictures(category, gm->objectVector);
+}
+
+void CategoryScene::fn_deleteJigsaw() { replaceWithQuestion(jigsawLayer.lock()); }
+void CategoryScene::fn_deleteBigSmallGame() { replaceWithQuestion(bigSmallLayer.lock()); }
+void CategoryScene::fn_deleteOddoneOutGame() { replaceWithQuestion(oddOneOutLayer.lock()); }
+void CategoryScene::fn_deleteMatchThePairGame() { replaceWithQuestion(matchLayer.lock()); }
 
 void CategoryScene::fn_removeQuestionGame() {
   AdPacing::questionGameDone();

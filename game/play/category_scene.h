@@ -40,6 +40,7 @@ class CategoryScene : public Screen, public GameHost {
   void fn_removeMatchThePairGame() override;
   void fn_removeQuestionGame() override;
   void fn_deleteBigSmallGame() override;
+  std::vector<std::string> picturesAfterThisGame() const override;
 
   // The controller's own delayed steps.
   void fn_deleteJigsaw();
@@ -65,8 +66,10 @@ class CategoryScene : public Screen, public GameHost {
   // Fades the finished layer out and calls `next` on the controller half a second later.
   void handOff(kw::Node* finished, void (CategoryScene::*next)());
   // Removes a finished layer and shows a question game.
-  void replaceWithQuestion(kw::Node* finished);
+  void replaceWithQuestion(std::shared_ptr<kw::Node> finished);
   void onBack() override;  // the click, then bn_back_tapped
+
+  bool questionShown_ = false;  // the layer on screen is the question game
 };
 
 }  // namespace kinderwink

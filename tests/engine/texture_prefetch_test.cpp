@@ -234,10 +234,84 @@ TEST_F(TexturePrefetchTest, TheDecoderHearsWhenTheThreadIsDoneSoItCanFreeWhatItK
   EXPECT_EQ(decoder_.threadsFinished(), 1);
 }
 
+// The first bytes of a PNG that declares width x height: its signature and header chunk, which
+// is all the cache reads of a picture decoded when drawn. (The decoder above makes a 1×N
+// picture of any file, N the length of its first word, so the two sizes tell apart which of
+// them the texture's size came from.)
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  bytes += std::string("\0\0\0\x0dIHDR", 8);
+  for (const std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
+  bytes += std::string("\x08\x06\0\0\0", 5);
+  return bytes + std::string(4, '\0');  // the chunk's CRC, not checked
+}
+
+TEST_F(TexturePrefetchTest, APictureDecodedWhenDrawnHasItsSizeAtOnceAndItsPixelsOnlyWhenAskedFor) {
+  std::filesystem::create_directories(root_ / "2x");
+  put("late.png", pngHeader(40, 30));
+  cache_->decodeWhenDrawn({"late.png"});
+  const auto late = cache_->load("late.png");
+  EXPECT_EQ(late->width, 40);
+  EXPECT_EQ(late->height, 30);
+  EXPECT_FALSE(late->placeholder);
+  EXPECT_FALSE(late->image);
+  EXPECT_EQ(decoder_.decodes("late.png"), 0);
+  EXPECT_EQ(cache_->load("late.png"), late);
+
+  ASSERT_TRUE(late->pixels());
+  EXPECT_EQ(decoder_.decodes("late.png"), 1);
+  EXPECT_TRUE(decoder_.decodedOnMainThread("late.png"));
+  EXPECT_FALSE(late->image) << "the renderer uploads them; nothing keeps them";
+  EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(TexturePrefetchTest, APrefetchDecodesAPictureDecodedWhenDrawnAheadOfItsFirstDrawingOnly) {
+  std::filesystem::create_directories(root_ / "2x");
+  put("late.png", pngHeader(40, 30));
+  cache_->decodeWhenDrawn({"late.png"});
+  const auto late = cache_->load("late.png");
+  cache_->prefetch({"late.png"});
+  EXPECT_EQ(cache_->prefetchedCount(), 1u) << "loaded by its size, it still wants its pixels";
+  ASSERT_TRUE(decoder_.waitForDecoded("late.png"));
+  ASSERT_TRUE(late->pixels());
+  EXPECT_EQ(decoder_.decodes("late.png"), 1) << "the pixels decoded ahead are the ones drawn";
+  EXPECT_FALSE(decoder_.decodedOnMainThread("late.png"));
+  EXPECT_EQ(cache_->prefetchedCount(), 0u);
+
+  late->deviceHandle = std::make_shared<int>(0);  // as the renderer leaves it once uploaded
+  cache_->prefetch({"late.png"});
+  EXPECT_EQ(cache_->prefetchedCount(), 0u) << "drawn once, it is not decoded ahead again";
+}
+
+TEST_F(TexturePrefetchTest, APictureDecodedWhenDrawnWhoseHeaderCannotBeReadLoadsAsAnyOther) {
+  std::filesystem::create_directories(root_ / "2x");
+  put("broken.png", "broken");
+  put("words.png", "abc");
+  put("huge.png", pngHeader(100000, 2));
+  cache_->decodeWhenDrawn({"broken.png", "words.png", "huge.png", "gone.png"});
+  EXPECT_TRUE(cache_->load("broken.png")->placeholder);
+  const auto words = cache_->load("words.png");
+  EXPECT_EQ(words->height, 3);
+  EXPECT_TRUE(words->image) << "decoded at once, as without the list";
+  EXPECT_TRUE(cache_->load("huge.png")->image) << "the decoder, not the header, says what becomes of it";
+  EXPECT_TRUE(cache_->load("gone.png")->placeholder);
+  EXPECT_THAT(log_.lines, ElementsAre("Broken picture: broken.png (not a PNG signature)", "Missing picture: gone.png"));
+}
+
 class SingleThreadDecoderTest : public TexturePrefetchTest {
  protected:
   SingleThreadDecoderTest() : TexturePrefetchTest(false) {}
 };
+
+TEST_F(SingleThreadDecoderTest, PicturesDecodedWhenDrawnAreDecodedAtOnceWithoutAThreadToDecodeThemAhead) {
+  std::filesystem::create_directories(root_ / "2x");
+  put("late.png", pngHeader(40, 30));
+  cache_->decodeWhenDrawn({"late.png"});
+  const auto late = cache_->load("late.png");
+  EXPECT_TRUE(late->image) << "the frame that first shows it would decode it otherwise";
+  EXPECT_EQ(decoder_.decodes("late.png"), 1);
+}
 
 TEST_F(SingleThreadDecoderTest, ADecoderThatCannotShareIsNeverCalledFromAnotherThread) {
   std::filesystem::create_directories(root_ / "2x");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/upcoming_pictures.h"
 #include "game_fixture.h"
 #include "games/big_small_game_scene.h"
 #include "games/jigsaw_game_scene.h"
@@ -91,6 +92,35 @@ TEST_F(CategorySceneTest, AHandOffFadesTheLayerOutAndBringsTheQuestionHalfASecon
   EXPECT_TRUE(c.jigsawLayer.expired()) << "the removed layer is gone, and its field does not dangle";
   runtime->advance(0.5);
   EXPECT_EQ(layer()->opacity(), 255);
+}
+
+// A game's pictures decoded ahead are its own celebration's until it is won, then those of
+// the question game that follows; once that is built, only the pictures it shows are held.
+TEST_F(CategorySceneTest, EachGameHasOnlyWhatComesNextDecodedAheadAndTheScreenHoldsOnlyWhatItShows) {
+  const std::vector<std::string> celebration = kinderwink::celebrationPictures();
+  const std::vector<std::string> characters = {"common/lulu.png", "common/pepper.png", "common/6_remy1.png",
+                                               "common/6_remy2.png"};
+  auto& c = open(3, 0);  // a jigsaw
+  kw::TextureCache& textures = engine().textures();
+  auto* game = kw::nodeAs<kinderwink::GameLayer>(layer());
+  ASSERT_NE(game, nullptr);
+  for (const std::string& sheet : celebration) {
+    EXPECT_TRUE(textures.isDecodedAhead(sheet)) << sheet;
+    EXPECT_FALSE(textures.load(sheet)->image) << sheet << ": its layer holds it by its size until it is drawn";
+  }
+  for (const std::string& sheet : characters) EXPECT_FALSE(textures.isDecodedAhead(sheet)) << sheet;
+  EXPECT_EQ(textures.prefetchedCount(), celebration.size()) << "what the build did not take is let go of";
+
+  game->fn_playWinAnimation();
+  EXPECT_TRUE(textures.isDecodedAhead("common/bn_categories_1.png")) << "the question's options";
+  for (const std::string& sheet : characters) EXPECT_TRUE(textures.isDecodedAhead(sheet)) << sheet;
+  for (const std::string& sheet : celebration) EXPECT_TRUE(textures.isDecodedAhead(sheet)) << sheet;
+
+  c.fn_removeJigsawLayer();
+  runtime->advance(0.5);
+  ASSERT_EQ(layers(), std::vector<std::string>{"QuestionGameScene"});
+  EXPECT_EQ(textures.size(), textures.inUse()) << "pictures only the jigsaw showed are gone";
+  for (const std::string& sheet : characters) EXPECT_FALSE(textures.isDecodedAhead(sheet)) << sheet;
 }
 
 TEST_F(CategorySceneTest, AFinishedBigOrSmallLayerVanishesAtOnce) {

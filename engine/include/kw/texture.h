@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kw/background_decoder.h"
@@ -78,8 +79,19 @@ class TextureCache {
   // BackgroundDecoder::decodeQueued); true while some are left. Nothing to do with a thread.
   bool decodeAhead(double seconds, double longestSeconds);
 
+  bool isDecodedAhead(const std::string& name) const { return prefetched_.contains(name); }
+
+  // Pictures a screen builds long before it shows them (a celebration's sheets): where pictures
+  // can be decoded ahead, load() gives them their size from the file's header and no pixels,
+  // which are decoded when the picture is first drawn, from a prefetch when one named it. A
+  // file whose header cannot be read is loaded as any other, with the same outcome.
+  void decodeWhenDrawn(const std::vector<std::string>& names);
+
  private:
   std::shared_ptr<const Image> decode(const std::string& name, const std::string& path, std::string& error);
+  std::shared_ptr<Texture> sizedFromHeader(const std::string& name, const std::string& path);
+  // A picture's pixels once more: from a prefetch when one is under way, else from its file.
+  std::shared_ptr<const Image> decodeAgain(const std::string& name, std::string& error);
 
   class FileReloader;
 
@@ -89,6 +101,7 @@ class TextureCache {
   Log& log_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::shared_ptr<BackgroundDecoder::Job>> prefetched_;
+  std::unordered_set<std::string> decodedWhenDrawn_;
   std::unique_ptr<BackgroundDecoder> background_;  // started by the first prefetch
   bool ownThread_ = true;
 };
