@@ -29,7 +29,11 @@ MixerAudio::MixerAudio(Log& log, Resolver resolve, Opening opening) : log_(log),
   // Opening a device is mostly waiting for the sound server or the hardware, tens of
   // milliseconds on some machines; nothing needs it before the first sound.
   if (opening == Opening::inBackground) {
-    opening_ = std::thread([this] { openDevice(); });
+    opening_ = std::thread([this] {
+      openDevice();
+      // SDL keeps its error text per thread and frees it itself only on threads it started.
+      SDL_TLSCleanup();
+    });
     return;
   }
   openDevice();
