@@ -25,6 +25,7 @@
 #include "page.h"
 #include "synced_file_system.h"
 #include "timed_image_decoder.h"
+#include "timed_services.h"
 
 namespace kw::web {
 
@@ -81,6 +82,7 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
     throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError());
   std::error_code made;
   std::filesystem::create_directories(options_.dataDir, made);
+  serviceTimes_ = std::make_unique<ServiceTimes>();
 
   EngineBackends b;
   b.resourceRoot = options_.resourceRoot;
@@ -91,8 +93,8 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   auto images = std::make_unique<TimedImageDecoder>(std::make_unique<sdl::SdlImageDecoder>());
   decoder_ = images.get();
   b.images = std::make_unique<BrowserImageDecoder>(std::move(images));
-  b.fonts = std::make_unique<sdl::TtfFontService>(log);
-  b.audio = std::make_unique<sdl::MixerAudio>(log);
+  b.fonts = timedFonts(std::make_unique<sdl::TtfFontService>(log), *serviceTimes_);
+  b.audio = timedAudio(std::make_unique<sdl::MixerAudio>(log), *serviceTimes_);
   b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();
   b.analytics = std::make_unique<sdl::JsonLinesAnalytics>(options_.dataDir / "analytics.jsonl", log);
   b.links = std::make_unique<sdl::LoggingLinks>(log);
@@ -129,6 +131,7 @@ class WebRuntime::Loop {
       : app_(app),
         view_(view),
         decoder_(*runtime.decoder_),
+        serviceTimes_(*runtime.serviceTimes_),
         textures_(runtime.engine().textures()),
         director_(runtime.engine().director()),
         input_(director_, view, nullptr),
@@ -158,10 +161,13 @@ class WebRuntime::Loop {
     const Uint64 began = SDL_GetPerformanceCounter();
     parts_ = {};
     const double decodedBefore = decoder_.totalMilliseconds();
+    const ServiceTimes servedBefore = serviceTimes_;
     makeFrame(began);
     if (drawn_) {
       const double ms = secondsSince(began, SDL_GetPerformanceCounter()) * 1000.0;
       parts_.decodeMs = decoder_.totalMilliseconds() - decodedBefore;
+      parts_.soundMs = serviceTimes_.soundMs - servedBefore.soundMs;
+      parts_.textMs = serviceTimes_.textMs - servedBefore.textMs;
       recordFrame(ms);
       if (framesDrawn_ == 1) page::firstFrameShown();
     }
@@ -172,14 +178,16 @@ class WebRuntime::Loop {
   void backGesture() { ++gestureBacks_; }
 
   // Where a frame's time went: the events (a touch builds the next screen), the director's
-  // tick, the drawing up to the present; and across those, decoding pictures and the pictures
-  // sent to the device.
+  // tick, the drawing up to the present; and across those, decoding pictures, loading sounds,
+  // laying out and drawing text, and the pictures sent to the device.
   struct FrameParts {
     double eventsMs = 0;
     double tickMs = 0;
     double drawMs = 0;
     double decodeMs = 0;
     double aheadMs = 0;  // decoding the screens to come, after the present
+    double soundMs = 0;
+    double textMs = 0;
     std::size_t uploads = 0;
   };
   struct LongFrame {
@@ -372,6 +380,7 @@ class WebRuntime::Loop {
   Application& app_;
   sdl::WindowView& view_;
   const TimedImageDecoder& decoder_;
+  const ServiceTimes& serviceTimes_;
   TextureCache& textures_;
   FrameParts parts_;
   Director& director_;
@@ -472,6 +481,8 @@ std::string WebRuntime::frameTimes() {
                       {"drawMs", f.parts.drawMs},
                       {"decodeMs", f.parts.decodeMs},
                       {"aheadMs", f.parts.aheadMs},
+                      {"soundMs", f.parts.soundMs},
+                      {"textMs", f.parts.textMs},
                       {"uploads", f.parts.uploads}});
     reply["longest10"] = std::move(list);
   }
