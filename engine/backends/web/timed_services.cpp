@@ -38,6 +38,11 @@ class TimedAudio final : public AudioEngine {
     return real_->playEffect(path, loop, pitch, pan, gain);
   }
   void stopAllEffects() override { real_->stopAllEffects(); }
+  void expectEffects(const std::vector<std::string>& paths) override { real_->expectEffects(paths); }
+  bool loadExpectedEffect() override {
+    Timing t(times_.soundMs);
+    return real_->loadExpectedEffect();
+  }
 
  private:
   std::unique_ptr<AudioEngine> real_;
@@ -54,6 +59,11 @@ class TimedFonts final : public FontService {
   std::shared_ptr<const Image> render(const TextRequest& request, float scale) override {
     Timing t(times_.textMs);
     return real_->render(request, scale);
+  }
+  void expectText(const std::vector<TextRequest>& requests) override { real_->expectText(requests); }
+  bool prepareExpectedText() override {
+    Timing t(times_.textMs);
+    return real_->prepareExpectedText();
   }
 
  private:

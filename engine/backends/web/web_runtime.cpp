@@ -43,6 +43,11 @@ constexpr double kPrepareBeforeSeconds = 0.004;
 // Pictures of the screens to come are decoded in what a frame leaves, up to this much of it in
 // all: the browser's own work and a busy machine need the rest of the 1/60 s.
 constexpr double kDecodeAheadUntilSeconds = 0.010;
+// An expected sound is decoded, and an expected text measured, only after a frame that took
+// less than this: a whole effect is decoded in one go (a few milliseconds for a spoken name),
+// and a font's first use opens its face.
+constexpr double kLoadSoundBeforeSeconds = 0.004;
+constexpr double kMeasureTextBeforeSeconds = 0.004;
 // A picture expected to take longer than this is begun only in a frame that has this much of
 // that share left (a frame with little else in it), as no share will ever be larger.
 constexpr double kLongestDecodeSeconds = 0.008;
@@ -133,6 +138,8 @@ class WebRuntime::Loop {
         decoder_(*runtime.decoder_),
         serviceTimes_(*runtime.serviceTimes_),
         textures_(runtime.engine().textures()),
+        audio_(runtime.engine().audio()),
+        fonts_(runtime.engine().fonts()),
         director_(runtime.engine().director()),
         input_(director_, view, nullptr),
         guard_(sdl::BackKeyQuit::AfterHold, kBackKeyHoldSeconds) {
@@ -257,10 +264,13 @@ class WebRuntime::Loop {
 
   // What is left of a short frame goes to the screens to come: the pictures of the one a fade
   // still hides are sent to the device (one at least, which may take a large part of a frame),
-  // then those of the next screens decoded.
+  // one of the sounds expected next decoded and one of the texts measured, then the pictures
+  // of the next screens.
   void workAhead(Uint64 began) {
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kPrepareBeforeSeconds)
       sdl::prepareNextScreen(director_, view_.renderer(), view_, next_);
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kLoadSoundBeforeSeconds) audio_.loadExpectedEffect();
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kMeasureTextBeforeSeconds) fonts_.prepareExpectedText();
     textures_.decodeAhead(kDecodeAheadUntilSeconds - secondsSince(began, SDL_GetPerformanceCounter()),
                           kLongestDecodeSeconds);
   }
@@ -382,6 +392,8 @@ class WebRuntime::Loop {
   const TimedImageDecoder& decoder_;
   const ServiceTimes& serviceTimes_;
   TextureCache& textures_;
+  AudioEngine& audio_;
+  FontService& fonts_;
   FrameParts parts_;
   Director& director_;
   sdl::InputRouter input_;
