@@ -41,6 +41,7 @@ TEST_F(SoundsAheadTest, EachGameNamesFilesOfThePackTheFirstItPlaysFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.game) + " in category " + std::to_string(c.category));
     primeCategory(c.category);
+    gm().fn_miniGameObject();  // the question asks about the object the game before it showed
     auto layer = stage(c.make());
     ASSERT_TRUE(layer);
     const std::vector<std::string> ahead = layer->soundsAhead();
