@@ -143,7 +143,8 @@ function playthrough(file) {
   // the drawing to the present; decoding pictures across those, and the pictures uploaded.
   for (const f of frames.longest10 || []) {
     console.log(`  ${f.ms.toFixed(1)} ms on ${f.screen}: events ${f.eventsMs.toFixed(1)}, tick ${f.tickMs.toFixed(1)}, ` +
-                `draw ${f.drawMs.toFixed(1)}, decoding ahead ${f.aheadMs.toFixed(1)} ms; decoding in all ${f.decodeMs.toFixed(1)} ms, ${f.uploads} uploads`);
+                `draw ${f.drawMs.toFixed(1)}, decoding ahead ${f.aheadMs.toFixed(1)} ms; decoding in all ${f.decodeMs.toFixed(1)} ms, ` +
+                `sounds ${(f.soundMs ?? 0).toFixed(1)} ms, text ${(f.textMs ?? 0).toFixed(1)} ms, ${f.uploads} uploads`);
   }
   console.log(`WebAssembly heap peak: ${mb(heapBytes)}`);
 }

@@ -17,4 +17,10 @@ void effect(const std::string& path) {
 
 void click() { play("audio/button.mp3"); }
 
+void expect(const std::vector<std::string>& paths) {
+  if (on()) kw::engine().audio().expectEffects(paths);
+}
+
+std::vector<std::string> menuTaps() { return {"audio/button.mp3", "audio/others/sound_button.mp3"}; }
+
 }  // namespace kinderwink::sound

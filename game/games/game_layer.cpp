@@ -46,6 +46,7 @@ bool GameLayer::init() {
   }
 
   buildGame();
+  sound::expect(soundsAhead());
   fn_setWinAnimation();
   decodeAhead(false);
 
@@ -88,6 +89,15 @@ void GameLayer::setTitle(const std::string& text) {
 }
 
 void GameLayer::fn_playAudio() { playEffect("audio/miniGames/" + title_ + ".mp3"); }
+
+std::vector<std::string> GameLayer::soundsAhead() const {
+  std::vector<std::string> sounds{"audio/miniGames/" + title_ + ".mp3"};
+  for (const char* answer : {"right", "wrong"})
+    for (int n = 1; n <= 3; ++n)
+      sounds.push_back(std::string("audio/") + answer + "/" + answer + "_" + std::to_string(n) + ".mp3");
+  sounds.insert(sounds.end(), {"audio/others/sfx_win.mp3", kLeaveSound});
+  return sounds;
+}
 
 void GameLayer::bn_repeat_tapped(kw::Button&) {
   if (soundOn()) fn_playAudio();

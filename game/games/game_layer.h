@@ -32,6 +32,9 @@ class GameLayer : public Screen {
   // --- the frame
   // Speaks the instruction (the question game speaks its question).
   virtual void fn_playAudio();
+  // The effects the game may play, the first to come first: the instruction, then the voices
+  // and sounds of its answers and its celebration (decoded ahead where the engine can).
+  virtual std::vector<std::string> soundsAhead() const;
   void bn_repeat_tapped(kw::Button& sender);
   void fn_enableRepeat();
   void bn_back_tapped();

@@ -45,6 +45,12 @@ std::shared_ptr<JigsawGameScene> JigsawGameScene::create() { return createGameLa
 
 void JigsawGameScene::takeCategory(int category) { currentCategory = category; }
 
+std::vector<std::string> JigsawGameScene::soundsAhead() const {
+  std::vector<std::string> sounds = GameLayer::soundsAhead();
+  sounds.insert(sounds.begin() + 1, {kFitSound, kMisfitSound});  // the first drop comes soon after the instruction
+  return sounds;
+}
+
 void JigsawGameScene::buildGame() {
   touchListener_ = kw::TouchListener::create();
   touchListener_->swallowTouches = true;

@@ -59,6 +59,7 @@ class JigsawGameScene : public GameLayer {
  protected:
   void takeCategory(int category) override;
   void buildGame() override;
+  std::vector<std::string> soundsAhead() const override;
   void startCelebration() override;
   void handOff(GameHost& host) override;
 

@@ -70,6 +70,9 @@ std::string categoryFile(const char* folder, int category, const char* stem, con
   return std::string(folder) + "/category_" + c + "/" + stem + c + "_" + suffix;
 }
 
+// How many names the options are drawn from.
+int namesIn(int category) { return category == kColors ? 10 : 20; }
+
 std::string categoryAudio(int category, int last) {
   return categoryFile("audio/categories", category, "category_", std::to_string(last) + ".mp3");
 }
@@ -137,19 +140,33 @@ void QuestionGameScene::buildGame() {
 
 void QuestionGameScene::fn_addHeader() { addHeader(questionFor(category_, itemNumber)); }
 
+std::string QuestionGameScene::questionVoice() const {
+  if (category_ != kColors) return categoryAudio(category_, 0);
+  return categoryFile("audio/categories", category_, "category_", hasOwnColorQuestion(itemNumber) ? "00.mp3" : "0.mp3");
+}
+
 void QuestionGameScene::fn_playAudio() {
   if (!soundOn()) return;
-  if (category_ != kColors) {
-    playEffect(categoryAudio(category_, 0));
-    return;
-  }
-  playEffect(
-      categoryFile("audio/categories", category_, "category_", hasOwnColorQuestion(itemNumber) ? "00.mp3" : "0.mp3"));
+  playEffect(questionVoice());
+  if (category_ != kColors) return;
   runAction(kw::sequence({kw::delay(2.0f), kw::callFunc([this] { fn_playCharsound(); })}));
 }
 
 void QuestionGameScene::fn_playCharsound() {
   playEffect(categoryFile("audio/categories", category_, "object_", std::to_string(itemNumber) + ".mp3"));
+}
+
+std::vector<std::string> QuestionGameScene::soundsAhead() const {
+  std::vector<std::string> sounds{questionVoice()};
+  if (category_ == kColors)
+    sounds.push_back(categoryFile("audio/categories", category_, "object_", std::to_string(itemNumber) + ".mp3"));
+  // The right one's first; the wrong ones are drawn only as the options come.
+  sounds.push_back(categoryAudio(category_, itemNumber));
+  for (int name = 1; name <= namesIn(category_); ++name)
+    if (name != itemNumber) sounds.push_back(categoryAudio(category_, name));
+  std::vector<std::string> rest = GameLayer::soundsAhead();
+  sounds.insert(sounds.end(), rest.begin() + 1, rest.end());  // its instruction is the question
+  return sounds;
 }
 
 void QuestionGameScene::fn_addQuestion() {
@@ -220,7 +237,7 @@ std::array<int, 2> QuestionGameScene::drawWrongIndices(int r, int n, int present
 }
 
 void QuestionGameScene::fn_addOptions() {
-  const int n = category_ == kColors ? 10 : 20;
+  const int n = namesIn(category_);
   int present = 0;
   const std::vector<std::string> names = readNames(n, present);
   const int r = itemNumber - 1;

@@ -33,7 +33,9 @@ class QuestionGameScene : public GameLayer {
   void fn_enableButtons();                                                          // the options become touchable
   void bn_option_tapped(kw::Button& sender);                                        // judges the answer
   void fn_playAudio() override;  // the question; in the colour category the object's name 2 s later
-  void fn_playCharsound();       // the object's name (colour category)
+  // The question, then the options' names (any of the category's may be drawn), then the rest.
+  std::vector<std::string> soundsAhead() const override;
+  void fn_playCharsound();  // the object's name (colour category)
 
   // The question of a category (and, in the colour category, of an object); "" when there is none.
   static std::string questionFor(int category, int object);
@@ -66,6 +68,7 @@ class QuestionGameScene : public GameLayer {
   // Draws the two wrong list indices for the right index r among n names.
   std::array<int, 2> drawWrongIndices(int r, int n, int present);
   void chooseCharacter();
+  std::string questionVoice() const;
 
   std::array<int, 3> positionColors_{};  // borderColor index of the top, middle, bottom option
   std::array<int, 3> optionTags_{};      // list index shown by the top, middle, bottom option

@@ -53,6 +53,7 @@ bool MainMenuScene::init() {
   GameManager::getInstance()->fn_bg_mainMenu();
   GameManager::getInstance()->category = 1;
   ScreenFlow::decodeAhead(Route::MainMenuToStrip);
+  sound::expect(sound::menuTaps());
 
   listenForKeys();
   return true;

@@ -10,6 +10,9 @@ namespace kinderwink {
 
 namespace {
 constexpr const char* kLockFont = "fonts/MYRIADPRO-BOLD.ttf";
+constexpr const char* kFirstInstruction = "ONE, TWO, THREE";
+float instructionSize(float visibleWidth) { return visibleWidth / 1920 * 55; }
+float entrySize(float visibleWidth) { return visibleWidth / 1920 * 80; }
 constexpr kw::Color3B kLockTextColor{102, 102, 102};
 constexpr int kCheckActionTag = 2201;
 // Kept clear between a shrunk panel and the edges of the screen.
@@ -115,18 +118,23 @@ void ParentLock::build() {
 
   // The labels are placed in their parents' own (unscaled) sizes.
   const kw::Size base = lockBase->contentSize();
-  instructionLabel = kw::Label::createWithTTF("ONE, TWO, THREE", kLockFont, W / 1920 * 55);
+  instructionLabel = kw::Label::createWithTTF(kFirstInstruction, kLockFont, instructionSize(W));
   instructionLabel->setColor(kLockTextColor);
   instructionLabel->setPosition(base.width / 2, 0.74f * base.height);
   lockBase->addChild(instructionLabel);
 
   for (std::size_t i = 0; i < 3; ++i) {
     const kw::Size box = entryBoxes[i]->contentSize();
-    entryLabels[i] = kw::Label::createWithTTF("0", kLockFont, W / 1920 * 80, {box.width, 0});
+    entryLabels[i] = kw::Label::createWithTTF("0", kLockFont, entrySize(W), {box.width, 0});
     entryLabels[i]->setColor(kLockTextColor);
     entryLabels[i]->setPosition(box.width / 2, box.height / 2);
     entryBoxes[i]->addChild(entryLabels[i]);
   }
+}
+
+std::vector<kw::TextRequest> ParentLock::textsAhead(float visibleWidth) {
+  const std::string font = kw::engine().files().fullPathForFilename(kLockFont);
+  return {{font, instructionSize(visibleWidth), kFirstInstruction}, {font, entrySize(visibleWidth), "0123456789"}};
 }
 
 void ParentLock::drawLockDigits() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kw/label.h"
 #include "kw/menu.h"
@@ -36,6 +37,9 @@ class ParentLock {
 
   // The words the lock spells its digits with.
   static const char* digitWord(int digit);
+  // What the panel's labels measure as it is built on a screen `visible` wide, for measuring
+  // ahead (FontService::expectText).
+  static std::vector<kw::TextRequest> textsAhead(float visibleWidth);
 
   int lockTarget = 0;  // 0 none, kMoreApps or kFocusAreas
   std::shared_ptr<kw::Menu> lockMenu;

@@ -90,6 +90,7 @@ bool SelectionScreen::init() {
 
   listenForKeys();
   ScreenFlow::decodeAhead(Route::StripToCategory);
+  sound::expect(sound::menuTaps());
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/screen_flow.h"
 #include "kw/engine.h"
 #include "kw/sprite.h"
+#include "menus/parent_lock.h"
 
 namespace kinderwink {
 
@@ -13,6 +14,8 @@ std::shared_ptr<SplashScene> SplashScene::create() { return make<SplashScene>();
 namespace {
 // Seconds into the splash; its first frame comes at the first tick, a moment in.
 constexpr float kDecodeAheadAfter = 0.05f;
+// Seconds into the splash: past the frames that begin the menu's decodes, before the menu.
+constexpr float kMeasureAheadAfter = 0.5f;
 }  // namespace
 
 std::vector<std::string> SplashScene::pictures() { return {"mainMenu/bg_splash.png"}; }
@@ -27,6 +30,9 @@ bool SplashScene::init() {
   // The main menu's pictures are decoded while the splash shows, but only once its first frame
   // is out: on two processors the decoding would take a share of that frame's.
   scheduleOnce([](float) { ScreenFlow::decodeAhead(Route::SplashToMainMenu); }, kDecodeAheadAfter, "decode ahead");
+  // Its parent lock's labels are measured ahead too (their font's first use opens it).
+  scheduleOnce([visible](float) { kw::engine().fonts().expectText(ParentLock::textsAhead(visible.width)); },
+               kMeasureAheadAfter, "measure ahead");
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -105,6 +106,23 @@ TEST_F(TtfFontServiceTest, AMissingFontFallsBackAndIsReportedOnce) {
   EXPECT_EQ(fonts_.measure(missing), fonts_.measure(request("Wink")));
   EXPECT_EQ(fonts_.render(missing, 1)->rgba, fonts_.render(request("Wink"), 1)->rgba);
   EXPECT_THAT(log_.lines, ElementsAre(HasSubstr("/nowhere/fonts/Missing.ttf")));
+}
+
+// Text named ahead is measured one request a call, the later list in place of the first, and
+// measuring it afterwards gives what it gives without (a missing font is still reported once).
+TEST_F(TtfFontServiceTest, ExpectedTextIsMeasuredOneRequestACallAndChangesNothing) {
+  const kw::Size plain = fonts_.measure(request("Wink", 33));
+  kw::sdl::TtfFontService ahead{log_};
+  ahead.expectText({request("Lost", 20)});
+  ahead.expectText({request("Wink", 33), {.fontPath = "/no/such/font.ttf", .size = 20, .text = "Wink"}});
+  EXPECT_TRUE(ahead.prepareExpectedText());
+  EXPECT_TRUE(ahead.prepareExpectedText());
+  EXPECT_FALSE(ahead.prepareExpectedText());
+  EXPECT_EQ(ahead.measure(request("Wink", 33)), plain);
+  ahead.measure({.fontPath = "/no/such/font.ttf", .size = 20, .text = "Wink"});
+  EXPECT_EQ(std::count_if(log_.lines.begin(), log_.lines.end(),
+                          [](const std::string& l) { return l.find("/no/such/font.ttf") != std::string::npos; }),
+            1);
 }
 
 TEST(TtfFontService, WithoutAnyFontTextIsEstimatedAndBlank) {

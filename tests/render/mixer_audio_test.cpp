@@ -1,6 +1,6 @@
 // The SDL_mixer audio engine on SDL's dummy sound driver (set by ctest): what plays, what is
-// cached, and silence when a file or the device is missing; the same whether the device is
-// opened by the constructor or on a thread of its own (the first call then waits for it).
+// cached (effects decoded ahead among them), and silence when a file or the device is missing; the same whether the
+// device is opened by the constructor or on a thread of its own (the first call then waits for it).
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -139,6 +139,37 @@ TEST_P(MixerAudioTest, MP3EffectsAndMusicPlay) {
   EXPECT_EQ(log_.lines.size(), 0u) << log_.lines.front();
 }
 
+// Naming effects decodes nothing; each load decodes the next one not decoded yet, passing over
+// quietly what is decoded already or missing (a missing one is logged when it is played).
+TEST_P(MixerAudioTest, ExpectedEffectsAreDecodedOneALoadAndPlayedFromThere) {
+  writeTone(dir_ / "other.wav", 0.2);
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
+  ASSERT_TRUE(audio.hasDevice());
+  audio.playEffect("tone.wav", false, 1.0f, 0.0f, 1.0f);
+  audio.expectEffects({"tone.wav", "audio/none.mp3", "other.wav"});
+  EXPECT_EQ(audio.cachedEffects(), 1u);
+  EXPECT_TRUE(audio.loadExpectedEffect());
+  EXPECT_EQ(audio.cachedEffects(), 2u);
+  EXPECT_FALSE(audio.loadExpectedEffect());
+  EXPECT_EQ(log_.lines.size(), 0u) << log_.lines.front();
+  EXPECT_NE(audio.playEffect("other.wav", false, 1.0f, 0.0f, 1.0f), 0u);
+  EXPECT_EQ(audio.cachedEffects(), 2u);
+  EXPECT_EQ(audio.playEffect("audio/none.mp3", false, 1.0f, 0.0f, 1.0f), 0u);
+  EXPECT_EQ(log_.count("Missing sound: audio/none.mp3"), 1u);
+}
+
+TEST_P(MixerAudioTest, ALaterListOfExpectedEffectsTakesThePlaceOfTheFirst) {
+  writeTone(dir_ / "other.wav", 0.2);
+  kw::sdl::MixerAudio audio(log_, resolver(), GetParam());
+  audio.expectEffects({"tone.wav"});
+  audio.expectEffects({"other.wav"});
+  EXPECT_TRUE(audio.loadExpectedEffect());
+  EXPECT_FALSE(audio.loadExpectedEffect());
+  EXPECT_EQ(audio.cachedEffects(), 1u);
+  audio.playEffect("other.wav", false, 1.0f, 0.0f, 1.0f);
+  EXPECT_EQ(audio.cachedEffects(), 1u) << "the effect loaded was the later list's";
+}
+
 TEST_P(MixerAudioTest, WithoutASoundDeviceEverythingIsSilentAndLoggedOnce) {
   SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
@@ -149,6 +180,8 @@ TEST_P(MixerAudioTest, WithoutASoundDeviceEverythingIsSilentAndLoggedOnce) {
     audio.setBackgroundMusicVolume(0.3f);
     audio.stopBackgroundMusic(true);
     audio.stopAllEffects();
+    audio.expectEffects({"tone.wav"});
+    EXPECT_FALSE(audio.loadExpectedEffect());
   }
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_EQ(log_.count("No sound device"), 1u);

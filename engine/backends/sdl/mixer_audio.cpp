@@ -83,13 +83,14 @@ bool MixerAudio::hasDevice() {
   return open_;
 }
 
+std::string MixerAudio::find(const std::string& path) {
+  if (resolve_) return resolve_(path);
+  if (Engine::hasCurrent()) return Engine::current().files().fullPathForFilename(path);
+  return "";
+}
+
 std::string MixerAudio::resolve(const std::string& path) {
-  std::string full;
-  if (resolve_) {
-    full = resolve_(path);
-  } else if (Engine::hasCurrent()) {
-    full = Engine::current().files().fullPathForFilename(path);
-  }
+  std::string full = find(path);
   if (full.empty()) log_.writeOnce("sound:" + path, "Missing sound: " + path);
   return full;
 }
@@ -157,6 +158,25 @@ Mix_Chunk* MixerAudio::chunk(const std::string& path) {
   trimEffects();
   chunks_.emplace(path, CachedChunk{c, ++uses_});
   return c;
+}
+
+void MixerAudio::expectEffects(const std::vector<std::string>& paths) { expected_.assign(paths.begin(), paths.end()); }
+
+bool MixerAudio::loadExpectedEffect() {
+  waitForDevice();
+  while (open_ && !expected_.empty()) {
+    const std::string path = std::move(expected_.front());
+    expected_.pop_front();
+    if (chunks_.count(path) != 0) continue;
+    const std::string full = find(path);
+    Mix_Chunk* c = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+    if (!c) continue;
+    trimEffects();
+    chunks_.emplace(path, CachedChunk{c, ++uses_});
+    return true;
+  }
+  expected_.clear();
+  return false;
 }
 
 void MixerAudio::trimEffects() {

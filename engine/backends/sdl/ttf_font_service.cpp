@@ -173,6 +173,17 @@ TtfFontService::Layout TtfFontService::layout(const TextRequest& request) {
 
 Size TtfFontService::measure(const TextRequest& request) { return layout(request).box; }
 
+void TtfFontService::expectText(const std::vector<TextRequest>& requests) {
+  expected_.assign(requests.begin(), requests.end());
+}
+
+bool TtfFontService::prepareExpectedText() {
+  if (expected_.empty()) return false;
+  layout(expected_.front());
+  expected_.pop_front();
+  return true;
+}
+
 std::shared_ptr<const Image> TtfFontService::render(const TextRequest& request, float scale) {
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
   const Layout lines = layout(request);

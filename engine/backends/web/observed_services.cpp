@@ -33,6 +33,9 @@ class ObservedAudio final : public AudioEngine {
     recorder_.stopAllEffects();
     real_->stopAllEffects();
   }
+  // Not written down: the headless recorders decode nothing ahead, and the stream stays theirs.
+  void expectEffects(const std::vector<std::string>& paths) override { real_->expectEffects(paths); }
+  bool loadExpectedEffect() override { return real_->loadExpectedEffect(); }
 
  private:
   std::unique_ptr<AudioEngine> real_;

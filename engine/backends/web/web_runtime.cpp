@@ -25,6 +25,7 @@
 #include "page.h"
 #include "synced_file_system.h"
 #include "timed_image_decoder.h"
+#include "timed_services.h"
 
 namespace kw::web {
 
@@ -42,6 +43,11 @@ constexpr double kPrepareBeforeSeconds = 0.004;
 // Pictures of the screens to come are decoded in what a frame leaves, up to this much of it in
 // all: the browser's own work and a busy machine need the rest of the 1/60 s.
 constexpr double kDecodeAheadUntilSeconds = 0.010;
+// An expected sound is decoded, and an expected text measured, only after a frame that took
+// less than this: a whole effect is decoded in one go (a few milliseconds for a spoken name),
+// and a font's first use opens its face.
+constexpr double kLoadSoundBeforeSeconds = 0.004;
+constexpr double kMeasureTextBeforeSeconds = 0.004;
 // A picture expected to take longer than this is begun only in a frame that has this much of
 // that share left (a frame with little else in it), as no share will ever be larger.
 constexpr double kLongestDecodeSeconds = 0.008;
@@ -81,6 +87,7 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
     throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError());
   std::error_code made;
   std::filesystem::create_directories(options_.dataDir, made);
+  serviceTimes_ = std::make_unique<ServiceTimes>();
 
   EngineBackends b;
   b.resourceRoot = options_.resourceRoot;
@@ -91,8 +98,8 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   auto images = std::make_unique<TimedImageDecoder>(std::make_unique<sdl::SdlImageDecoder>());
   decoder_ = images.get();
   b.images = std::make_unique<BrowserImageDecoder>(std::move(images));
-  b.fonts = std::make_unique<sdl::TtfFontService>(log);
-  b.audio = std::make_unique<sdl::MixerAudio>(log);
+  b.fonts = timedFonts(std::make_unique<sdl::TtfFontService>(log), *serviceTimes_);
+  b.audio = timedAudio(std::make_unique<sdl::MixerAudio>(log), *serviceTimes_);
   b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();
   b.analytics = std::make_unique<sdl::JsonLinesAnalytics>(options_.dataDir / "analytics.jsonl", log);
   b.links = std::make_unique<sdl::LoggingLinks>(log);
@@ -129,7 +136,10 @@ class WebRuntime::Loop {
       : app_(app),
         view_(view),
         decoder_(*runtime.decoder_),
+        serviceTimes_(*runtime.serviceTimes_),
         textures_(runtime.engine().textures()),
+        audio_(runtime.engine().audio()),
+        fonts_(runtime.engine().fonts()),
         director_(runtime.engine().director()),
         input_(director_, view, nullptr),
         guard_(sdl::BackKeyQuit::AfterHold, kBackKeyHoldSeconds) {
@@ -158,10 +168,13 @@ class WebRuntime::Loop {
     const Uint64 began = SDL_GetPerformanceCounter();
     parts_ = {};
     const double decodedBefore = decoder_.totalMilliseconds();
+    const ServiceTimes servedBefore = serviceTimes_;
     makeFrame(began);
     if (drawn_) {
       const double ms = secondsSince(began, SDL_GetPerformanceCounter()) * 1000.0;
       parts_.decodeMs = decoder_.totalMilliseconds() - decodedBefore;
+      parts_.soundMs = serviceTimes_.soundMs - servedBefore.soundMs;
+      parts_.textMs = serviceTimes_.textMs - servedBefore.textMs;
       recordFrame(ms);
       if (framesDrawn_ == 1) page::firstFrameShown();
     }
@@ -172,14 +185,16 @@ class WebRuntime::Loop {
   void backGesture() { ++gestureBacks_; }
 
   // Where a frame's time went: the events (a touch builds the next screen), the director's
-  // tick, the drawing up to the present; and across those, decoding pictures and the pictures
-  // sent to the device.
+  // tick, the drawing up to the present; and across those, decoding pictures, loading sounds,
+  // laying out and drawing text, and the pictures sent to the device.
   struct FrameParts {
     double eventsMs = 0;
     double tickMs = 0;
     double drawMs = 0;
     double decodeMs = 0;
     double aheadMs = 0;  // decoding the screens to come, after the present
+    double soundMs = 0;
+    double textMs = 0;
     std::size_t uploads = 0;
   };
   struct LongFrame {
@@ -249,10 +264,13 @@ class WebRuntime::Loop {
 
   // What is left of a short frame goes to the screens to come: the pictures of the one a fade
   // still hides are sent to the device (one at least, which may take a large part of a frame),
-  // then those of the next screens decoded.
+  // one of the sounds expected next decoded and one of the texts measured, then the pictures
+  // of the next screens.
   void workAhead(Uint64 began) {
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kPrepareBeforeSeconds)
       sdl::prepareNextScreen(director_, view_.renderer(), view_, next_);
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kLoadSoundBeforeSeconds) audio_.loadExpectedEffect();
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kMeasureTextBeforeSeconds) fonts_.prepareExpectedText();
     textures_.decodeAhead(kDecodeAheadUntilSeconds - secondsSince(began, SDL_GetPerformanceCounter()),
                           kLongestDecodeSeconds);
   }
@@ -372,7 +390,10 @@ class WebRuntime::Loop {
   Application& app_;
   sdl::WindowView& view_;
   const TimedImageDecoder& decoder_;
+  const ServiceTimes& serviceTimes_;
   TextureCache& textures_;
+  AudioEngine& audio_;
+  FontService& fonts_;
   FrameParts parts_;
   Director& director_;
   sdl::InputRouter input_;
@@ -472,6 +493,8 @@ std::string WebRuntime::frameTimes() {
                       {"drawMs", f.parts.drawMs},
                       {"decodeMs", f.parts.decodeMs},
                       {"aheadMs", f.parts.aheadMs},
+                      {"soundMs", f.parts.soundMs},
+                      {"textMs", f.parts.textMs},
                       {"uploads", f.parts.uploads}});
     reply["longest10"] = std::move(list);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kw {
 
@@ -20,6 +21,15 @@ class AudioEngine {
   virtual unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                               float gain = 1.0f) = 0;
   virtual void stopAllEffects() = 0;
+
+  // The effects the screens to come may play, most likely first, in place of any named before.
+  // An engine whose frame loop has time to spare decodes them ahead (loadExpectedEffect), so
+  // that a first play does not decode in the frame a child waits on; one played before that is
+  // decoded then, as ever. Nothing plays and nothing is recorded.
+  virtual void expectEffects(const std::vector<std::string>& paths) { (void)paths; }
+  // Decodes one expected effect that is not decoded yet: true when it did, false when none is
+  // left (or the engine decodes nothing ahead).
+  virtual bool loadExpectedEffect() { return false; }
 };
 
 }  // namespace kw

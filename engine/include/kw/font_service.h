@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kw/geometry.h"
 #include "kw/image.h"
@@ -26,6 +27,14 @@ class FontService {
   virtual Size measure(const TextRequest& request) = 0;
   // White glyphs on transparency, `scale` times the point size in pixels; labels tint them.
   virtual std::shared_ptr<const Image> render(const TextRequest& request, float scale) = 0;
+
+  // Text the screens to come will measure, in place of any named before. A frame loop with time
+  // to spare measures it ahead (prepareExpectedText), so that its faces are opened and its
+  // glyphs loaded before the frame that builds the screen; measuring is no different after.
+  virtual void expectText(const std::vector<TextRequest>& requests) { (void)requests; }
+  // Measures one expected text: true when it did, false when none is left (or the service
+  // keeps nothing ahead).
+  virtual bool prepareExpectedText() { return false; }
 };
 
 }  // namespace kw

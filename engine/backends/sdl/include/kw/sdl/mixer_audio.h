@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,10 @@ class MixerAudio final : public AudioEngine {
   void setBackgroundMusicVolume(float volume) override;
   unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
   void stopAllEffects() override;
+  // Expected effects are decoded only when asked to (the web's frame loop asks in its spare
+  // time); a missing or unreadable one is passed over quietly, to be logged if it is played.
+  void expectEffects(const std::vector<std::string>& paths) override;
+  bool loadExpectedEffect() override;
 
   // Effects decoded and kept right now.
   std::size_t cachedEffects() const { return chunks_.size(); }
@@ -57,7 +62,8 @@ class MixerAudio final : public AudioEngine {
   };
   void openDevice();
   void waitForDevice();
-  std::string resolve(const std::string& path);
+  std::string find(const std::string& path);     // "" when there is no such file
+  std::string resolve(const std::string& path);  // find, logging a missing file once
   _Mix_Music* music(const std::string& path);
   Mix_Chunk* chunk(const std::string& path);
   void trimEffects();
@@ -75,6 +81,7 @@ class MixerAudio final : public AudioEngine {
   std::string currentMusic_;
   float musicVolume_ = 1.0f;
   std::map<std::string, CachedChunk> chunks_;
+  std::deque<std::string> expected_;
   unsigned long uses_ = 0;
   unsigned nextId_ = 0;
   int channels_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ class TtfFontService final : public FontService {
 
   Size measure(const TextRequest& request) override;
   std::shared_ptr<const Image> render(const TextRequest& request, float scale) override;
+  // Kept until asked to measure (the web's frame loop asks in its spare time).
+  void expectText(const std::vector<TextRequest>& requests) override;
+  bool prepareExpectedText() override;
 
  private:
   struct Faces;
@@ -35,6 +39,7 @@ class TtfFontService final : public FontService {
   Log& log_;
   std::string fallbackFontPath_;
   std::unique_ptr<Faces> faces_;
+  std::deque<TextRequest> expected_;
 };
 
 }  // namespace kw::sdl

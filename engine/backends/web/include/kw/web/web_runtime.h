@@ -12,6 +12,7 @@
 namespace kw::web {
 
 class TimedImageDecoder;
+struct ServiceTimes;
 
 struct WebOptions {
   std::filesystem::path dataDir = "/data";            // mounted on the browser's storage by the page
@@ -59,7 +60,8 @@ class WebRuntime {
   class Loop;
   WebOptions options_;
   std::shared_ptr<EventLog> events_;
-  TimedImageDecoder* decoder_ = nullptr;  // the engine's, for the frame times
+  TimedImageDecoder* decoder_ = nullptr;        // the engine's, for the frame times
+  std::unique_ptr<ServiceTimes> serviceTimes_;  // the engine's sounds' and text's, for the same
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Application> app_;
   std::unique_ptr<Loop> loop_;
