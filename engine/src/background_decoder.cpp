@@ -14,13 +14,10 @@ namespace kw {
 
 class BackgroundDecoder::Job {
  public:
-  explicit Job(std::string fullPath) : path(std::move(fullPath)) {
-    std::error_code failed;
-    const std::uintmax_t size = std::filesystem::file_size(path, failed);
-    bytes = failed ? 0 : static_cast<double>(size);
-  }
+  explicit Job(std::string fullPath) : path(std::move(fullPath)) {}
   const std::string path;
-  double bytes = 0;  // of the file, for guessing how long it takes; 0 when unknown
+  // Of the file, for guessing how long it takes without a thread; 0 when unknown (or unasked).
+  double bytes = 0;
   // Without a thread: the decoder's stepped decode of it, once asked for (the caller's thread).
   std::unique_ptr<SteppedDecode> steps;
   bool stepsAsked = false;
@@ -50,6 +47,12 @@ BackgroundDecoder::~BackgroundDecoder() {
 
 std::shared_ptr<BackgroundDecoder::Job> BackgroundDecoder::start(const std::string& fullPath) {
   auto job = std::make_shared<Job>(fullPath);
+  if (!thread_.joinable()) {
+    // Only decodeQueued guesses from the size: a thread decodes whatever comes next.
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(job->path, failed);
+    job->bytes = failed ? 0 : static_cast<double>(size);
+  }
   {
     std::lock_guard lock(mutex_);
     // Nobody may lend a threadless queue time (a driver's frames): what was dropped goes here.
