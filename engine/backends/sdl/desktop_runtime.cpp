@@ -76,7 +76,9 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   if (made) log.write("Cannot make the data folder " + options_.dataDir.string() + ": " + made.message());
   b.images = std::make_unique<SdlImageDecoder>();
   b.fonts = std::make_unique<TtfFontService>(log);
-  b.audio = std::make_unique<MixerAudio>(log, MixerAudio::Resolver{}, MixerAudio::Opening::inBackground);
+  auto audio = std::make_unique<MixerAudio>(log, MixerAudio::Resolver{}, MixerAudio::Opening::whenStarted);
+  audio_ = audio.get();
+  b.audio = std::move(audio);
   b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();
   b.analytics = services.analytics ? std::move(services.analytics)
                                    : std::make_unique<JsonLinesAnalytics>(options_.dataDir / "analytics.jsonl", log);
@@ -145,7 +147,7 @@ class DesktopRuntime::Loop {
       SDL_RenderPresent(view_.sdlRenderer());
       presentation_.presented(signature);
       ++runtime_.frames_.presented;
-      if (!presented_ && runtime_.options_.firstFramePresented) runtime_.options_.firstFramePresented();
+      if (!presented_) firstFrameOut();
       presented_ = true;
       pace(start, frame);
     }
@@ -179,6 +181,12 @@ class DesktopRuntime::Loop {
         }
       default: guard_.deliver(e, input_, steadySeconds()); return;
     }
+  }
+
+  void firstFrameOut() {
+    if (runtime_.options_.firstFramePresented) runtime_.options_.firstFramePresented();
+    // A run that ends with its first frame (--first-frame-time) has no sound to open.
+    if (!director_.hasEnded()) runtime_.firstFrameOut();
   }
 
   // The window's close button, a signal, a held back key, the runtime's own ends: the game
@@ -289,6 +297,8 @@ class DesktopRuntime::Loop {
   bool presented_ = false;
   int status_ = 0;
 };
+
+void DesktopRuntime::firstFrameOut() { audio_->startOpening(); }
 
 int DesktopRuntime::run(Application& app) {
   app.initGLContextAttrs();

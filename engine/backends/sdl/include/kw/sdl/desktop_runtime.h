@@ -15,6 +15,8 @@
 
 namespace kw::sdl {
 
+class MixerAudio;
+
 // Drawn over the scene and offered input before the game (stand-ins for what a host platform
 // would show on top, such as ads). Points are frame pixels with the origin at the bottom left.
 class DesktopOverlay {
@@ -94,8 +96,13 @@ class DesktopRuntime {
 
  private:
   class Loop;
+  void firstFrameOut();
+
   DesktopOptions options_;
   DesktopOverlay* overlay_ = nullptr;
+  // The engine's sound, opened once the first frame is out: loading the mixer and opening the
+  // device would otherwise take the processors and the dynamic loader from the window's opening.
+  MixerAudio* audio_ = nullptr;
   std::unique_ptr<Engine> engine_;
   FrameCounts frames_;
 };
