@@ -1,13 +1,14 @@
 #include "kw/sdl/sdl_image_decoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <SDL_image.h>  // the codecs' flags only; the functions are reached by table
 
 #include <cstdint>
 #include <cstring>
 
 #include "kw/picture_header.h"
 #include "kw/picture_limits.h"
+#include "kw/sdl/image_library.h"
 
 namespace kw::sdl {
 namespace {
@@ -79,14 +80,25 @@ std::shared_ptr<const Image> copyPixels(SDL_Surface* surface) {
 }  // namespace
 
 SdlImageDecoder::SdlImageDecoder() {
+  // On the thread that makes the decoder, before any decoding thread: loading libraries on two
+  // threads at once makes each wait for the other's hold on the dynamic loader.
+  auto image = std::make_unique<ImageLibrary>();
+  if (!reachImage(*image, missing_)) return;
+  image_ = std::move(image);
   // Loads the codecs up front. IMG_Quit is left to process exit: it is global, and another
   // decoder may still be alive.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  image_->init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
+
+SdlImageDecoder::~SdlImageDecoder() = default;
 
 void SdlImageDecoder::threadFinished() { SDL_TLSCleanup(); }
 
 std::shared_ptr<const Image> SdlImageDecoder::decode(const std::string& fullPath, std::string* error) {
+  if (!image_) {
+    if (error) *error = "no picture decoder: " + missing_;
+    return nullptr;
+  }
   const StreamPtr stream(SDL_RWFromFile(fullPath.c_str(), "rb"));
   if (!stream) {
     if (error) *error = SDL_GetError();
@@ -104,9 +116,9 @@ std::shared_ptr<const Image> SdlImageDecoder::decode(const std::string& fullPath
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  const SurfacePtr loaded(IMG_LoadTyped_RW(stream.get(), 0, format));
+  const SurfacePtr loaded(image_->loadTypedStream(stream.get(), 0, format));
   if (!loaded) {
-    if (error) *error = IMG_GetError();
+    if (error) *error = SDL_GetError();
     return nullptr;
   }
   // RGBA32 is R, G, B, A in memory order on every machine, which is what Image holds.

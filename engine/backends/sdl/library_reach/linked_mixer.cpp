@@ -1,4 +1,4 @@
-// The web's mixer: linked into the module (there is no loading of libraries at run time there).
+// The web's mixer: linked into the module (libraries are not loaded at run time there).
 #include <SDL_mixer.h>
 
 #include "kw/sdl/mixer_library.h"
