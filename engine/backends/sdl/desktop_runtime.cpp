@@ -24,7 +24,7 @@
 namespace kw::sdl {
 
 namespace {
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+constexpr Uint32 kSubsystems = SDL_INIT_EVENTS | SDL_INIT_TIMER;  // the video's are started with the window
 // A frame longer than this (a stall, a debugger) moves the game on by this much only.
 constexpr double kLongestStep = 0.1;
 
@@ -38,7 +38,7 @@ void refuseStandInVideoDriver() {
   const char* chosen = SDL_GetCurrentVideoDriver();
   const std::string problem = standInVideoDriverProblem(chosen ? chosen : "", std::getenv("SDL_VIDEODRIVER"));
   if (problem.empty()) return;
-  SDL_QuitSubSystem(kSubsystems);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   throw std::runtime_error(problem);
 }
 
@@ -52,6 +52,24 @@ void chooseScreensaver(bool hold) {
 }
 }  // namespace
 
+// SDL's video is started with the first window the application opens, not before: starting it
+// is mostly waiting for the display (and for D-Bus), and whatever the application begins first
+// (the decoding of its first screen's pictures) then shares the processors with that wait
+// rather than with the window's opening, which loads the GL driver flat out.
+class DesktopRuntime::VideoFirst final : public ViewFactory {
+ public:
+  VideoFirst(DesktopRuntime& runtime, std::unique_ptr<ViewFactory> views)
+      : runtime_(runtime), views_(std::move(views)) {}
+  std::unique_ptr<GLView> createView(const std::string& windowName) override {
+    runtime_.startVideo();
+    return views_->createView(windowName);
+  }
+
+ private:
+  DesktopRuntime& runtime_;
+  std::unique_ptr<ViewFactory> views_;
+};
+
 DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
     : options_(std::move(options)), overlay_(services.overlay) {
   // Fingers arrive as finger events only and the mouse as mouse events only: neither is
@@ -59,12 +77,8 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, options_.holdScreensaver ? "0" : "1");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
-    throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError() +
-                             " (is there a display? --driver runs without one)");
-  }
-  refuseStandInVideoDriver();
-  chooseScreensaver(options_.holdScreensaver);
+  if (SDL_InitSubSystem(kSubsystems) != 0)
+    throw std::runtime_error(std::string("Cannot start SDL's events: ") + SDL_GetError());
   std::error_code made;
   std::filesystem::create_directories(options_.dataDir, made);
 
@@ -85,7 +99,7 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   b.links = services.links ? std::move(services.links) : std::make_unique<LoggingLinks>(log);
   b.host = services.host ? std::move(services.host) : std::make_unique<LoggingHost>(log);
   b.files = makePosixFileSystem();
-  b.views = std::make_unique<WindowViewFactory>(options_.window, log);
+  b.views = std::make_unique<VideoFirst>(*this, std::make_unique<WindowViewFactory>(options_.window, log));
   // Nobody reads the event stream on the desktop; it would only grow.
   b.eventLog = std::make_shared<EventLog>();
   b.eventLog->setEnabled(false);
@@ -96,7 +110,19 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
 
 DesktopRuntime::~DesktopRuntime() {
   engine_.reset();  // the window, the renderer and the sound device go with it
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_QuitSubSystem(kSubsystems);
+}
+
+void DesktopRuntime::startVideo() {
+  if (videoStarted_) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError() +
+                             " (is there a display? --driver runs without one)");
+  }
+  refuseStandInVideoDriver();
+  videoStarted_ = true;
+  chooseScreensaver(options_.holdScreensaver);
 }
 
 // One run of the frame loop over the window the application opened.
