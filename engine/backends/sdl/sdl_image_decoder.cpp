@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "kw/picture_header.h"
 #include "kw/picture_limits.h"
@@ -79,26 +80,22 @@ std::shared_ptr<const Image> copyPixels(SDL_Surface* surface) {
 
 }  // namespace
 
-SdlImageDecoder::SdlImageDecoder() {
-  // On the thread that makes the decoder, before any decoding thread: loading libraries on two
-  // threads at once makes each wait for the other's hold on the dynamic loader.
-  auto image = std::make_unique<ImageLibrary>();
-  if (!reachImage(*image, missing_)) return;
-  image_ = std::move(image);
-  // Loads the codecs up front. IMG_Quit is left to process exit: it is global, and another
-  // decoder may still be alive.
-  image_->init(IMG_INIT_PNG | IMG_INIT_JPG);
-}
-
-SdlImageDecoder::~SdlImageDecoder() = default;
-
 void SdlImageDecoder::threadFinished() { SDL_TLSCleanup(); }
 
 std::shared_ptr<const Image> SdlImageDecoder::decode(const std::string& fullPath, std::string* error) {
-  if (!image_) {
-    if (error) *error = "no picture decoder: " + missing_;
+  // The library is loaded by the first decode, on the thread that decodes ahead where there is
+  // one: the first frame's picture is decoded while SDL's video starts, which loads no library
+  // (two threads loading libraries at once would wait for each other's hold on the dynamic
+  // loader), and the frame loop's thread does not load it at all.
+  ImageLibrary image;
+  if (std::string missing; !reachImage(image, missing)) {
+    if (error) *error = "no picture decoder: " + missing;
     return nullptr;
   }
+  // Loads the codecs up front. IMG_Quit is left to process exit: it is global, and another
+  // decoder may still be alive.
+  static std::once_flag codecs;
+  std::call_once(codecs, [&image] { image.init(IMG_INIT_PNG | IMG_INIT_JPG); });
   const StreamPtr stream(SDL_RWFromFile(fullPath.c_str(), "rb"));
   if (!stream) {
     if (error) *error = SDL_GetError();
@@ -116,7 +113,7 @@ std::shared_ptr<const Image> SdlImageDecoder::decode(const std::string& fullPath
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  const SurfacePtr loaded(image_->loadTypedStream(stream.get(), 0, format));
+  const SurfacePtr loaded(image.loadTypedStream(stream.get(), 0, format));
   if (!loaded) {
     if (error) *error = SDL_GetError();
     return nullptr;
