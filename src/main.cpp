@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -57,6 +58,7 @@ bool holdDataFolder(const std::filesystem::path& folder, std::unique_ptr<kw::Fol
 }
 
 int runDriver(const kinderwink::LaunchOptions& options) {
+  kw::returnLargeBlocksToTheSystem();
   if (std::string error; !kw::headless::prepareStandardStreams(error)) {
     std::fprintf(stderr, "kinderwink: %s\n", error.c_str());
     return 1;
@@ -90,6 +92,17 @@ void reportFirstFrameAndEnd() {
   kw::engine().director().end();
 }
 
+// The window's large blocks go back to the system from its first frame on, not before: opening
+// it loads the GL driver, which allocates and frees many large blocks, and mapped on their own
+// each would be faulted in afresh (some 1,800 page faults more, milliseconds of the first
+// frame on a small machine). The splash is the only picture decoded by then.
+std::function<void()> afterFirstFrame(bool report) {
+  return [report] {
+    if (report) reportFirstFrameAndEnd();
+    kw::returnLargeBlocksToTheSystem();
+  };
+}
+
 int runWindow(const kinderwink::LaunchOptions& options) {
   kw::sdl::DesktopOptions d;
   kinderwink::applyWindowChoices(options, d);
@@ -102,7 +115,7 @@ int runWindow(const kinderwink::LaunchOptions& options) {
     d.screenshotAfter = *options.screenshotAfter;
     d.screenshotPath = options.screenshotPath;
   }
-  if (options.firstFrameTime) d.firstFramePresented = reportFirstFrameAndEnd;
+  d.firstFramePresented = afterFirstFrame(options.firstFrameTime);
   kw::sdl::DesktopServices services;
   auto ads = std::make_unique<kinderwink::AdPlaceholders>(options.adPlaceholders);
   services.overlay = ads.get();
@@ -119,7 +132,6 @@ int runWindow(const kinderwink::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kw::returnLargeBlocksToTheSystem();
   std::string error;
   const auto options = kinderwink::parseCommandLine({argv + 1, argv + argc}, error);
   if (!options) {

@@ -382,14 +382,20 @@ TEST_F(DesktopRuntimeTest, AHeldBackKeyShowsItsHintOverAFillingBar) {
   EXPECT_EQ(below, 0) << "the hint keeps to the top of the window";
 }
 
+// As the window opens (SDL's video starts with it); a short run opens it.
 TEST_F(DesktopRuntimeTest, TheScreensaverIsHeldOffOnlyWhenAskedFor) {
-  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
-  kw::sdl::DesktopOptions o = options();
-  o.holdScreensaver = true;
-  restart(o);
-  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
-  restart(options());
-  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  const auto screensaverOnce = [this](bool hold) {
+    kw::sdl::DesktopOptions o = options();
+    o.holdScreensaver = hold;
+    restart(o);
+    ProbeApp app;
+    app.endAfter = 0.05;
+    EXPECT_EQ(runtime_->run(app), 0);
+    return SDL_IsScreenSaverEnabled() == SDL_TRUE;
+  };
+  EXPECT_TRUE(screensaverOnce(false));
+  EXPECT_FALSE(screensaverOnce(true));
+  EXPECT_TRUE(screensaverOnce(false));
 }
 
 TEST(VideoDriverCheck, StandInDriversAreRefusedUnlessNamed) {

@@ -1,6 +1,7 @@
 // The SDL_mixer audio engine on SDL's dummy sound driver (set by ctest): what plays, what is
-// cached (effects decoded ahead among them), and silence when a file or the device is missing; the same whether the
-// device is opened by the constructor or on a thread of its own (the first call then waits for it).
+// cached (effects decoded ahead among them), and silence when a file, the device or the mixer's
+// library is missing; the same whether the device is opened by the constructor, on a thread of
+// its own from the start, or only when asked to (the first call then waits for it, or opens it).
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "kw/log.h"
 #include "kw/sdl/mixer_audio.h"
+#include "kw/sdl/mixer_library.h"
 
 namespace {
 
@@ -187,13 +189,86 @@ TEST_P(MixerAudioTest, WithoutASoundDeviceEverythingIsSilentAndLoggedOnce) {
   EXPECT_EQ(log_.count("No sound device"), 1u);
 }
 
+// Without the mixer's library the engine is as silent as without a device, says so once, and
+// never brings SDL's audio up.
+TEST_P(MixerAudioTest, WithoutTheMixersLibraryEverythingIsSilentAndLoggedOnce) {
+  const auto missing = [](kw::sdl::MixerLibrary& library, std::string& error) {
+    return kw::sdl::loadMixer("libkw-no-such-mixer.so.0", library, error);
+  };
+  {
+    kw::sdl::MixerAudio audio(log_, resolver(), GetParam(), missing);
+    audio.startOpening();
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_EQ(audio.playEffect("tone.wav", false, 1.0f, 0.0f, 1.0f), 0u);
+    audio.preloadBackgroundMusic("tone.wav");
+    audio.playBackgroundMusic("tone.wav", true);
+    audio.setBackgroundMusicVolume(0.3f);
+    audio.stopBackgroundMusic(true);
+    audio.stopAllEffects();
+    audio.expectEffects({"tone.wav"});
+    EXPECT_FALSE(audio.loadExpectedEffect());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_NE(log_.lines.front().find("libkw-no-such-mixer.so.0"), std::string::npos) << log_.lines.front();
+  EXPECT_NE(log_.lines.front().find("running silent"), std::string::npos) << log_.lines.front();
+}
+
 std::string openingName(const ::testing::TestParamInfo<kw::sdl::MixerAudio::Opening>& opening) {
-  return opening.param == kw::sdl::MixerAudio::Opening::atOnce ? "AtOnce" : "InBackground";
+  switch (opening.param) {
+    case kw::sdl::MixerAudio::Opening::atOnce: return "AtOnce";
+    case kw::sdl::MixerAudio::Opening::inBackground: return "InBackground";
+    case kw::sdl::MixerAudio::Opening::whenStarted: return "WhenStarted";
+  }
+  return "";
 }
 
 INSTANTIATE_TEST_SUITE_P(Openings, MixerAudioTest,
                          ::testing::Values(kw::sdl::MixerAudio::Opening::atOnce,
-                                           kw::sdl::MixerAudio::Opening::inBackground),
+                                           kw::sdl::MixerAudio::Opening::inBackground,
+                                           kw::sdl::MixerAudio::Opening::whenStarted),
                          openingName);
+
+// Opened only when asked to: nothing of SDL's audio is up before (the window's first frame does
+// not share the processors with it), and an engine never asked does not open it on its way out.
+TEST(MixerAudioOpeningTest, ADeviceOpenedWhenStartedIsUpOnlyOnceStartedAndPlaysThen) {
+  CountingLog log;
+  const auto nothing = [](const std::string&) { return std::string(); };
+  {
+    kw::sdl::MixerAudio audio(log, nothing, kw::sdl::MixerAudio::Opening::whenStarted);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the engine went without opening anything";
+  {
+    kw::sdl::MixerAudio audio(log, nothing, kw::sdl::MixerAudio::Opening::whenStarted);
+    audio.startOpening();
+    audio.startOpening();  // once begun, asking again changes nothing
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// The library as the desktop loads it: what is wrong is named, the file or the function.
+TEST(MixerLibraryTest, LoadingNamesWhatIsMissing) {
+  struct Case {
+    const char* file;
+    bool loads;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"libSDL2_mixer-2.0.so.0", true, ""},
+      {"libkw-no-such-mixer.so.0", false, "cannot load libkw-no-such-mixer.so.0"},
+      {"libSDL2-2.0.so.0", false, "libSDL2-2.0.so.0 has no Mix_Init"},
+  };
+  for (const Case& c : cases) {
+    kw::sdl::MixerLibrary library;
+    std::string error;
+    EXPECT_EQ(kw::sdl::loadMixer(c.file, library, error), c.loads) << c.file << ": " << error;
+    EXPECT_NE(error.find(c.said), std::string::npos) << c.file << ": " << error;
+    EXPECT_EQ(library.setPanning != nullptr, c.loads) << c.file;
+  }
+}
 
 }  // namespace

@@ -24,7 +24,7 @@
 namespace kw::sdl {
 
 namespace {
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+constexpr Uint32 kSubsystems = SDL_INIT_EVENTS | SDL_INIT_TIMER;  // the video's are started with the window
 // A frame longer than this (a stall, a debugger) moves the game on by this much only.
 constexpr double kLongestStep = 0.1;
 
@@ -38,7 +38,7 @@ void refuseStandInVideoDriver() {
   const char* chosen = SDL_GetCurrentVideoDriver();
   const std::string problem = standInVideoDriverProblem(chosen ? chosen : "", std::getenv("SDL_VIDEODRIVER"));
   if (problem.empty()) return;
-  SDL_QuitSubSystem(kSubsystems);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   throw std::runtime_error(problem);
 }
 
@@ -52,6 +52,24 @@ void chooseScreensaver(bool hold) {
 }
 }  // namespace
 
+// SDL's video is started with the first window the application opens, not before: starting it
+// is mostly waiting for the display (and for D-Bus), and whatever the application begins first
+// (the decoding of its first screen's pictures) then shares the processors with that wait
+// rather than with the window's opening, which loads the GL driver flat out.
+class DesktopRuntime::VideoFirst final : public ViewFactory {
+ public:
+  VideoFirst(DesktopRuntime& runtime, std::unique_ptr<ViewFactory> views)
+      : runtime_(runtime), views_(std::move(views)) {}
+  std::unique_ptr<GLView> createView(const std::string& windowName) override {
+    runtime_.startVideo();
+    return views_->createView(windowName);
+  }
+
+ private:
+  DesktopRuntime& runtime_;
+  std::unique_ptr<ViewFactory> views_;
+};
+
 DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
     : options_(std::move(options)), overlay_(services.overlay) {
   // Fingers arrive as finger events only and the mouse as mouse events only: neither is
@@ -59,12 +77,8 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, options_.holdScreensaver ? "0" : "1");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
-    throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError() +
-                             " (is there a display? --driver runs without one)");
-  }
-  refuseStandInVideoDriver();
-  chooseScreensaver(options_.holdScreensaver);
+  if (SDL_InitSubSystem(kSubsystems) != 0)
+    throw std::runtime_error(std::string("Cannot start SDL's events: ") + SDL_GetError());
   std::error_code made;
   std::filesystem::create_directories(options_.dataDir, made);
 
@@ -76,14 +90,16 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
   if (made) log.write("Cannot make the data folder " + options_.dataDir.string() + ": " + made.message());
   b.images = std::make_unique<SdlImageDecoder>();
   b.fonts = std::make_unique<TtfFontService>(log);
-  b.audio = std::make_unique<MixerAudio>(log, MixerAudio::Resolver{}, MixerAudio::Opening::inBackground);
+  auto audio = std::make_unique<MixerAudio>(log, MixerAudio::Resolver{}, MixerAudio::Opening::whenStarted);
+  audio_ = audio.get();
+  b.audio = std::move(audio);
   b.random = options_.seed ? makeSeededRandom(*options_.seed) : makeSystemRandom();
   b.analytics = services.analytics ? std::move(services.analytics)
                                    : std::make_unique<JsonLinesAnalytics>(options_.dataDir / "analytics.jsonl", log);
   b.links = services.links ? std::move(services.links) : std::make_unique<LoggingLinks>(log);
   b.host = services.host ? std::move(services.host) : std::make_unique<LoggingHost>(log);
   b.files = makePosixFileSystem();
-  b.views = std::make_unique<WindowViewFactory>(options_.window, log);
+  b.views = std::make_unique<VideoFirst>(*this, std::make_unique<WindowViewFactory>(options_.window, log));
   // Nobody reads the event stream on the desktop; it would only grow.
   b.eventLog = std::make_shared<EventLog>();
   b.eventLog->setEnabled(false);
@@ -94,7 +110,19 @@ DesktopRuntime::DesktopRuntime(DesktopOptions options, DesktopServices services)
 
 DesktopRuntime::~DesktopRuntime() {
   engine_.reset();  // the window, the renderer and the sound device go with it
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_QuitSubSystem(kSubsystems);
+}
+
+void DesktopRuntime::startVideo() {
+  if (videoStarted_) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("Cannot start SDL's video: ") + SDL_GetError() +
+                             " (is there a display? --driver runs without one)");
+  }
+  refuseStandInVideoDriver();
+  videoStarted_ = true;
+  chooseScreensaver(options_.holdScreensaver);
 }
 
 // One run of the frame loop over the window the application opened.
@@ -145,7 +173,7 @@ class DesktopRuntime::Loop {
       SDL_RenderPresent(view_.sdlRenderer());
       presentation_.presented(signature);
       ++runtime_.frames_.presented;
-      if (!presented_ && runtime_.options_.firstFramePresented) runtime_.options_.firstFramePresented();
+      if (!presented_) firstFrameOut();
       presented_ = true;
       pace(start, frame);
     }
@@ -179,6 +207,12 @@ class DesktopRuntime::Loop {
         }
       default: guard_.deliver(e, input_, steadySeconds()); return;
     }
+  }
+
+  void firstFrameOut() {
+    if (runtime_.options_.firstFramePresented) runtime_.options_.firstFramePresented();
+    // A run that ends with its first frame (--first-frame-time) has no sound to open.
+    if (!director_.hasEnded()) runtime_.firstFrameOut();
   }
 
   // The window's close button, a signal, a held back key, the runtime's own ends: the game
@@ -289,6 +323,8 @@ class DesktopRuntime::Loop {
   bool presented_ = false;
   int status_ = 0;
 };
+
+void DesktopRuntime::firstFrameOut() { audio_->startOpening(); }
 
 int DesktopRuntime::run(Application& app) {
   app.initGLContextAttrs();

@@ -9,6 +9,7 @@
 
 #include "kw/engine.h"
 #include "kw/log.h"
+#include "kw/sdl/mixer_library.h"
 
 namespace kw::sdl {
 
@@ -19,62 +20,93 @@ constexpr int kMostChannels = 64;
 // least recently used ones that are not playing are let go.
 constexpr std::size_t kMostCachedEffects = 48;
 
+// What Mix_LoadWAV does, which older mixers have only as a macro over these two.
+Mix_Chunk* loadEffectFile(const MixerLibrary& mix, const std::string& path) {
+  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+  return stream ? mix.loadWavStream(stream, 1) : nullptr;
+}
+
 int mixerVolume(float v) {
   if (!std::isfinite(v)) v = 1;
   return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 }  // namespace
 
-MixerAudio::MixerAudio(Log& log, Resolver resolve, Opening opening) : log_(log), resolve_(std::move(resolve)) {
-  // Opening a device is mostly waiting for the sound server or the hardware, tens of
-  // milliseconds on some machines; nothing needs it before the first sound.
-  if (opening == Opening::inBackground) {
-    opening_ = std::thread([this] {
-      openDevice();
-      // SDL keeps its error text per thread and frees it itself only on threads it started.
-      SDL_TLSCleanup();
-    });
-    return;
+MixerAudio::MixerAudio(Log& log, Resolver resolve, Opening opening, Reach reach)
+    : log_(log),
+      resolve_(std::move(resolve)),
+      reach_(reach ? std::move(reach) : Reach(reachMixer)),
+      mix_(std::make_unique<MixerLibrary>()) {
+  switch (opening) {
+    case Opening::atOnce: waitForDevice(); return;
+    // Opening a device is mostly waiting for the sound server or the hardware, tens of
+    // milliseconds on some machines; nothing needs it before the first sound.
+    case Opening::inBackground: startOpening(); return;
+    case Opening::whenStarted: return;
   }
-  openDevice();
-  waitForDevice();
+}
+
+void MixerAudio::startOpening() {
+  if (begun_) return;
+  begun_ = true;
+  opening_ = std::thread([this] {
+    openDevice();
+    // SDL keeps its error text per thread and frees it itself only on threads it started.
+    SDL_TLSCleanup();
+  });
 }
 
 void MixerAudio::openDevice() {
+  std::string why;
+  MixerLibrary library;
+  if (!reach_(library, why)) {
+    openingNotes_.emplace_back("audio:library",
+                               "No sound: the mixer's library is missing (" + why + "); running silent");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     openingNotes_.emplace_back("audio:device", std::string("No sound device (") + SDL_GetError() + "); running silent");
     return;
   }
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+  *mix_ = library;
+  if ((mix_->init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
     openingNotes_.emplace_back("audio:mp3", std::string("The mixer cannot decode MP3 (") + Mix_GetError() + ")");
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (mix_->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     openingNotes_.emplace_back("audio:device", std::string("No sound device (") + Mix_GetError() + "); running silent");
-    Mix_Quit();
+    mix_->quit();
     // SDL's audio stays up until this object goes: quitting it waits for its device-watching
     // thread (up to a tenth of a second with ALSA), which the first frame should not.
     silentButUp_ = true;
     return;
   }
   open_ = true;
-  channels_ = Mix_AllocateChannels(kFirstChannels);
+  channels_ = mix_->allocateChannels(kFirstChannels);
 }
 
 void MixerAudio::waitForDevice() {
+  if (!begun_) {
+    begun_ = true;
+    openDevice();
+  }
+  finishOpening();
+}
+
+void MixerAudio::finishOpening() {
   if (opening_.joinable()) opening_.join();
   for (const auto& [key, note] : openingNotes_) log_.writeOnce(key, note);
   openingNotes_.clear();
 }
 
 MixerAudio::~MixerAudio() {
-  waitForDevice();
+  finishOpening();  // a device never asked for is not opened now
   if (silentButUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [name, m] : music_) Mix_FreeMusic(m);
-  for (auto& [name, c] : chunks_) Mix_FreeChunk(c.chunk);
-  Mix_CloseAudio();
-  Mix_Quit();
+  mix_->haltChannel(-1);
+  mix_->haltMusic();
+  for (auto& [name, m] : music_) mix_->freeMusic(m);
+  for (auto& [name, c] : chunks_) mix_->freeChunk(c.chunk);
+  mix_->closeAudio();
+  mix_->quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -99,7 +131,7 @@ _Mix_Music* MixerAudio::music(const std::string& path) {
   if (auto found = music_.find(path); found != music_.end()) return found->second;
   const std::string full = resolve(path);
   if (full.empty() || !open_) return nullptr;
-  Mix_Music* m = Mix_LoadMUS(full.c_str());
+  Mix_Music* m = mix_->loadMusic(full.c_str());
   if (!m) {
     log_.writeOnce("sound:" + path, "Unreadable sound: " + path + " (" + Mix_GetError() + ")");
     return nullptr;
@@ -118,19 +150,19 @@ void MixerAudio::playBackgroundMusic(const std::string& path, bool loop) {
   Mix_Music* m = music(path);
   if (!m) return;
   currentMusic_ = path;
-  Mix_VolumeMusic(mixerVolume(musicVolume_));
+  mix_->volumeMusic(mixerVolume(musicVolume_));
   // Mixer loops: -1 forever, 0 once.
-  if (Mix_PlayMusic(m, loop ? -1 : 0) != 0)
+  if (mix_->playMusic(m, loop ? -1 : 0) != 0)
     log_.writeOnce("sound-play:" + path, "Cannot play " + path + ": " + Mix_GetError());
 }
 
 void MixerAudio::stopBackgroundMusic(bool releaseData) {
   waitForDevice();
   if (!open_) return;
-  Mix_HaltMusic();
+  mix_->haltMusic();
   if (releaseData && !currentMusic_.empty()) {
     if (auto found = music_.find(currentMusic_); found != music_.end()) {
-      Mix_FreeMusic(found->second);
+      mix_->freeMusic(found->second);
       music_.erase(found);
     }
   }
@@ -140,7 +172,7 @@ void MixerAudio::stopBackgroundMusic(bool releaseData) {
 void MixerAudio::setBackgroundMusicVolume(float volume) {
   waitForDevice();
   musicVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-  if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+  if (open_) mix_->volumeMusic(mixerVolume(musicVolume_));
 }
 
 Mix_Chunk* MixerAudio::chunk(const std::string& path) {
@@ -150,7 +182,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& path) {
   }
   const std::string full = resolve(path);
   if (full.empty() || !open_) return nullptr;
-  Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+  Mix_Chunk* c = loadEffectFile(*mix_, full);
   if (!c) {
     log_.writeOnce("sound:" + path, "Unreadable sound: " + path + " (" + Mix_GetError() + ")");
     return nullptr;
@@ -169,7 +201,7 @@ bool MixerAudio::loadExpectedEffect() {
     expected_.pop_front();
     if (chunks_.count(path) != 0) continue;
     const std::string full = find(path);
-    Mix_Chunk* c = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+    Mix_Chunk* c = full.empty() ? nullptr : loadEffectFile(*mix_, full);
     if (!c) continue;
     trimEffects();
     chunks_.emplace(path, CachedChunk{c, ++uses_});
@@ -183,7 +215,7 @@ void MixerAudio::trimEffects() {
   if (chunks_.size() < kMostCachedEffects) return;
   std::vector<const Mix_Chunk*> playing;
   for (int ch = 0; ch < channels_; ++ch)
-    if (Mix_Playing(ch)) playing.push_back(Mix_GetChunk(ch));
+    if (mix_->playing(ch)) playing.push_back(mix_->getChunk(ch));
   std::vector<std::map<std::string, CachedChunk>::iterator> idle;
   for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
     if (std::find(playing.begin(), playing.end(), it->second.chunk) == playing.end()) idle.push_back(it);
@@ -192,18 +224,18 @@ void MixerAudio::trimEffects() {
   std::size_t excess = chunks_.size() - kMostCachedEffects * 2 / 3;
   for (auto it : idle) {
     if (excess == 0) break;
-    Mix_FreeChunk(it->second.chunk);
+    mix_->freeChunk(it->second.chunk);
     chunks_.erase(it);
     --excess;
   }
 }
 
 int MixerAudio::playOnFreeChannel(Mix_Chunk* c, bool loop) {
-  int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  int channel = mix_->playChannelTimed(-1, c, loop ? -1 : 0, -1);
   if (channel < 0 && channels_ < kMostChannels) {
     // Every channel busy: open more rather than cut a voice off.
-    channels_ = Mix_AllocateChannels(std::min(kMostChannels, channels_ + kFirstChannels));
-    channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    channels_ = mix_->allocateChannels(std::min(kMostChannels, channels_ + kFirstChannels));
+    channel = mix_->playChannelTimed(-1, c, loop ? -1 : 0, -1);
   }
   return channel;
 }
@@ -219,18 +251,18 @@ unsigned MixerAudio::playEffect(const std::string& path, bool loop, float pitch,
     log_.writeOnce("sound-channels", std::string("No free sound channel: ") + Mix_GetError());
     return 0;
   }
-  Mix_Volume(channel, mixerVolume(gain));
+  mix_->volume(channel, mixerVolume(gain));
   // Pan -1 is all left, 1 all right; the centre keeps both sides at full level.
   const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
   const auto left = static_cast<Uint8>(std::lround(255 * (p > 0 ? 1 - p : 1.0f)));
   const auto right = static_cast<Uint8>(std::lround(255 * (p < 0 ? 1 + p : 1.0f)));
-  Mix_SetPanning(channel, left, right);
+  mix_->setPanning(channel, left, right);
   return ++nextId_;
 }
 
 void MixerAudio::stopAllEffects() {
   waitForDevice();
-  if (open_) Mix_HaltChannel(-1);
+  if (open_) mix_->haltChannel(-1);
 }
 
 }  // namespace kw::sdl

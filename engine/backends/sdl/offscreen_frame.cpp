@@ -3,7 +3,6 @@
 #include "kw/sdl/next_screen.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "kw/file_replacement.h"
 #include "kw/outside_text.h"
 #include "kw/sdl/draw_list_renderer.h"
+#include "kw/sdl/image_library.h"
 
 namespace kw::sdl {
 
@@ -57,11 +57,16 @@ struct MemorySink {
 
 // The whole PNG is made in memory first, so that a file is only ever written whole.
 bool writePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+  ImageLibrary image;
+  if (std::string why; !reachImage(image, why)) {
+    error = "cannot make a PNG for " + shortened(path) + ": " + why;
+    return false;
+  }
   std::string bytes;
   SDL_RWops* sink = MemorySink::open(bytes);
-  const bool encoded = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
+  const bool encoded = sink && image.savePngStream(surface, sink, 1) == 0;
   if (!encoded || bytes.empty()) {
-    error = "cannot make a PNG for " + shortened(path) + ": " + IMG_GetError();
+    error = "cannot make a PNG for " + shortened(path) + ": " + SDL_GetError();
     return false;
   }
   return replaceFileWith(path, bytes, error);

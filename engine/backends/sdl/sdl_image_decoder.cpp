@@ -1,13 +1,15 @@
 #include "kw/sdl/sdl_image_decoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <SDL_image.h>  // the codecs' flags only; the functions are reached by table
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "kw/picture_header.h"
 #include "kw/picture_limits.h"
+#include "kw/sdl/image_library.h"
 
 namespace kw::sdl {
 namespace {
@@ -78,15 +80,22 @@ std::shared_ptr<const Image> copyPixels(SDL_Surface* surface) {
 
 }  // namespace
 
-SdlImageDecoder::SdlImageDecoder() {
-  // Loads the codecs up front. IMG_Quit is left to process exit: it is global, and another
-  // decoder may still be alive.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-}
-
 void SdlImageDecoder::threadFinished() { SDL_TLSCleanup(); }
 
 std::shared_ptr<const Image> SdlImageDecoder::decode(const std::string& fullPath, std::string* error) {
+  // The library is loaded by the first decode, on the thread that decodes ahead where there is
+  // one: the first frame's picture is decoded while SDL's video starts, which loads no library
+  // (two threads loading libraries at once would wait for each other's hold on the dynamic
+  // loader), and the frame loop's thread does not load it at all.
+  ImageLibrary image;
+  if (std::string missing; !reachImage(image, missing)) {
+    if (error) *error = "no picture decoder: " + missing;
+    return nullptr;
+  }
+  // Loads the codecs up front. IMG_Quit is left to process exit: it is global, and another
+  // decoder may still be alive.
+  static std::once_flag codecs;
+  std::call_once(codecs, [&image] { image.init(IMG_INIT_PNG | IMG_INIT_JPG); });
   const StreamPtr stream(SDL_RWFromFile(fullPath.c_str(), "rb"));
   if (!stream) {
     if (error) *error = SDL_GetError();
@@ -104,9 +113,9 @@ std::shared_ptr<const Image> SdlImageDecoder::decode(const std::string& fullPath
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  const SurfacePtr loaded(IMG_LoadTyped_RW(stream.get(), 0, format));
+  const SurfacePtr loaded(image.loadTypedStream(stream.get(), 0, format));
   if (!loaded) {
-    if (error) *error = IMG_GetError();
+    if (error) *error = SDL_GetError();
     return nullptr;
   }
   // RGBA32 is R, G, B, A in memory order on every machine, which is what Image holds.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kw/log.h"
+#include "kw/sdl/ttf_library.h"
 
 namespace kw::sdl {
 namespace {
@@ -94,24 +95,44 @@ std::shared_ptr<Image> blankImage(int width, int height) {
 
 }  // namespace
 
-// Open faces by (file, pixel size); failed opens are kept as null so they are not retried.
+// Open faces by (file, pixel size); failed opens are kept as null so they are not retried. The
+// library is started with the first face asked for: nothing before the first frame needs text,
+// and on the desktop starting it means loading it.
 struct TtfFontService::Faces {
+  explicit Faces(Log& into) : log(into) {}
+
+  Log& log;
+  bool tried = false;
   bool ready = false;
+  TtfLibrary ttf;
   std::map<std::pair<std::string, int>, TTF_Font*> open;
 
+  void start() {
+    tried = true;
+    std::string why;
+    if (!reachTtf(ttf, why)) {
+      log.write("Cannot start the font library: " + why + "; text is measured by estimate and drawn blank");
+      return;
+    }
+    // TTF_Init counts its callers, so each service pairs its own init with its own quit.
+    ready = ttf.init() == 0;
+    if (!ready) log.write(std::string("Cannot start the font library: ") + TTF_GetError());
+  }
+
   TTF_Font* get(const std::string& path, int pixels) {
+    if (!tried) start();
     const auto key = std::make_pair(path, pixels);
     if (const auto found = open.find(key); found != open.end()) return found->second;
-    TTF_Font* face = ready && !path.empty() ? TTF_OpenFont(path.c_str(), pixels) : nullptr;
+    TTF_Font* face = ready && !path.empty() ? ttf.openFont(path.c_str(), pixels) : nullptr;
     open.emplace(key, face);
     return face;
   }
 
   ~Faces() {
     for (const auto& entry : open) {
-      if (entry.second) TTF_CloseFont(entry.second);
+      if (entry.second) ttf.closeFont(entry.second);
     }
-    if (ready) TTF_Quit();
+    if (ready) ttf.quit();
   }
 };
 
@@ -123,11 +144,7 @@ struct TtfFontService::Layout {
 };
 
 TtfFontService::TtfFontService(Log& log, std::string fallbackFontPath)
-    : log_(log), fallbackFontPath_(std::move(fallbackFontPath)), faces_(std::make_unique<Faces>()) {
-  // TTF_Init counts its callers, so each service pairs its own init with its own quit.
-  faces_->ready = TTF_Init() == 0;
-  if (!faces_->ready) log_.write(std::string("Cannot start the font library: ") + TTF_GetError());
-}
+    : log_(log), fallbackFontPath_(std::move(fallbackFontPath)), faces_(std::make_unique<Faces>(log)) {}
 
 TtfFontService::~TtfFontService() = default;
 
@@ -149,13 +166,14 @@ TtfFontService::Layout TtfFontService::layout(const TextRequest& request) {
 
   TTF_Font* face = result.face;
   const float size = request.size;
-  const WidthOf widthOf = [face, factor, size](const std::string& text) -> float {
+  const TtfLibrary& ttf = faces_->ttf;
+  const WidthOf widthOf = [face, factor, size, &ttf](const std::string& text) -> float {
     if (text.empty()) return 0;
     int width = 0;
-    if (face && TTF_SizeUTF8(face, text.c_str(), &width, nullptr) == 0) return static_cast<float>(width) * factor;
+    if (face && ttf.sizeUtf8(face, text.c_str(), &width, nullptr) == 0) return static_cast<float>(width) * factor;
     return 0.6f * size * static_cast<float>(codePoints(text));
   };
-  result.lineHeight = face ? static_cast<float>(TTF_FontLineSkip(face)) * factor : size;
+  result.lineHeight = face ? static_cast<float>(ttf.fontLineSkip(face)) * factor : size;
 
   for (const std::string& paragraph : split(request.text, '\n')) {
     if (request.wrapWidth > 0) {
@@ -200,7 +218,7 @@ std::shared_ptr<const Image> TtfFontService::render(const TextRequest& request, 
   if (!face) return image;
   for (std::size_t i = 0; i < lines.lines.size(); ++i) {
     if (lines.lines[i].empty()) continue;
-    const SurfacePtr drawn(TTF_RenderUTF8_Blended(face, lines.lines[i].c_str(), SDL_Color{255, 255, 255, 255}));
+    const SurfacePtr drawn(faces_->ttf.renderUtf8Blended(face, lines.lines[i].c_str(), SDL_Color{255, 255, 255, 255}));
     if (!drawn) continue;
     const SurfacePtr rgba(SDL_ConvertSurfaceFormat(drawn.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) continue;

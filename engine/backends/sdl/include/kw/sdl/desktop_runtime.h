@@ -15,6 +15,8 @@
 
 namespace kw::sdl {
 
+class MixerAudio;
+
 // Drawn over the scene and offered input before the game (stand-ins for what a host platform
 // would show on top, such as ads). Points are frame pixels with the origin at the bottom left.
 class DesktopOverlay {
@@ -72,9 +74,9 @@ struct DesktopServices {
 // while handling the back key goes as backKey says (see BackKeyGuard).
 class DesktopRuntime {
  public:
-  // Starts SDL's video; throws std::runtime_error with the reason when it cannot, or when SDL
-  // found no display and fell back to a video driver that shows nothing (unless that driver
-  // is named in SDL_VIDEODRIVER).
+  // SDL's video is started when the application opens its window, which throws
+  // std::runtime_error with the reason when it cannot, or when SDL found no display and fell
+  // back to a video driver that shows nothing (unless that driver is named in SDL_VIDEODRIVER).
   explicit DesktopRuntime(DesktopOptions options, DesktopServices services = {});
   ~DesktopRuntime();
   DesktopRuntime(const DesktopRuntime&) = delete;
@@ -94,8 +96,16 @@ class DesktopRuntime {
 
  private:
   class Loop;
+  class VideoFirst;
+  void startVideo();
+  void firstFrameOut();
+
   DesktopOptions options_;
   DesktopOverlay* overlay_ = nullptr;
+  // The engine's sound, opened once the first frame is out: loading the mixer and opening the
+  // device would otherwise take the processors and the dynamic loader from the window's opening.
+  MixerAudio* audio_ = nullptr;
+  bool videoStarted_ = false;
   std::unique_ptr<Engine> engine_;
   FrameCounts frames_;
 };

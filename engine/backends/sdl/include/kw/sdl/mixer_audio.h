@@ -20,23 +20,35 @@ class Log;
 
 namespace kw::sdl {
 
+struct MixerLibrary;
+
 // Music and effects through SDL_mixer on the default sound device. Files are opened once and
 // kept (music until stopped with release, effects in a small cache). A missing or unreadable
-// file is logged once and is silent; without a sound device everything is silent, logged once.
+// file is logged once and is silent; without a sound device or without the mixer's library
+// everything is silent, logged once.
 class MixerAudio final : public AudioEngine {
  public:
   // Asset name to full path, "" when there is no such file.
   using Resolver = std::function<std::string(const std::string&)>;
 
-  // When the sound device is opened: before the constructor returns, or on a thread of its own
-  // (the window's first frame does not wait for it; the first call made waits, if it must).
-  enum class Opening { atOnce, inBackground };
+  // The mixer's functions, or why there are none (the library is not installed): this
+  // platform's way of reaching them unless told another.
+  using Reach = std::function<bool(MixerLibrary& library, std::string& error)>;
+
+  // When the sound device is opened (the mixer's library loaded first where it is loaded at run
+  // time): before the constructor returns; on a thread of its own started by the constructor;
+  // or on one started by startOpening() (the window's, once its first frame is out). The first
+  // call that needs the device waits for it, and opens it itself if nothing has started to.
+  enum class Opening { atOnce, inBackground, whenStarted };
 
   // Without a resolver, names are looked up with the current engine's file utilities.
-  explicit MixerAudio(Log& log, Resolver resolve = {}, Opening opening = Opening::atOnce);
+  explicit MixerAudio(Log& log, Resolver resolve = {}, Opening opening = Opening::atOnce, Reach reach = {});
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
+
+  // Begins opening the device on a thread of its own, if nothing has begun to yet.
+  void startOpening();
 
   // False when no sound device could be opened (the engine then runs silent).
   bool hasDevice();
@@ -61,7 +73,8 @@ class MixerAudio final : public AudioEngine {
     unsigned long lastUse = 0;
   };
   void openDevice();
-  void waitForDevice();
+  void waitForDevice();                          // opens it here if nobody has begun to
+  void finishOpening();                          // waits for a thread that is opening it, if one is
   std::string find(const std::string& path);     // "" when there is no such file
   std::string resolve(const std::string& path);  // find, logging a missing file once
   _Mix_Music* music(const std::string& path);
@@ -71,6 +84,9 @@ class MixerAudio final : public AudioEngine {
 
   Log& log_;
   Resolver resolve_;
+  Reach reach_;
+  std::unique_ptr<MixerLibrary> mix_;  // its functions are set once the device is open
+  bool begun_ = false;                 // opening has begun (or is done)
   std::thread opening_;
   // What opening the device had to say, written to the log once it is done (by the thread that
   // made the object: the log is that thread's).
