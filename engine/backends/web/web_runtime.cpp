@@ -21,6 +21,7 @@
 #include "kw/sdl/sdl_image_decoder.h"
 #include "kw/sdl/ttf_font_service.h"
 #include "kw/sdl/window_view.h"
+#include "kw/sprite_frame_cache.h"
 #include "observed_services.h"
 #include "page.h"
 #include "synced_file_system.h"
@@ -48,6 +49,9 @@ constexpr double kDecodeAheadUntilSeconds = 0.010;
 // and a font's first use opens its face.
 constexpr double kLoadSoundBeforeSeconds = 0.004;
 constexpr double kMeasureTextBeforeSeconds = 0.004;
+// An expected sprite sheet is read (its file parsed, 1-2 ms) only after a frame that took less
+// than this.
+constexpr double kReadSheetBeforeSeconds = 0.004;
 // A picture expected to take longer than this is begun only in a frame that has this much of
 // that share left (a frame with little else in it), as no share will ever be larger.
 constexpr double kLongestDecodeSeconds = 0.008;
@@ -140,6 +144,7 @@ class WebRuntime::Loop {
         textures_(runtime.engine().textures()),
         audio_(runtime.engine().audio()),
         fonts_(runtime.engine().fonts()),
+        sheets_(runtime.engine().spriteFrames()),
         director_(runtime.engine().director()),
         input_(director_, view, nullptr),
         guard_(sdl::BackKeyQuit::AfterHold, kBackKeyHoldSeconds) {
@@ -264,13 +269,14 @@ class WebRuntime::Loop {
 
   // What is left of a short frame goes to the screens to come: the pictures of the one a fade
   // still hides are sent to the device (one at least, which may take a large part of a frame),
-  // one of the sounds expected next decoded and one of the texts measured, then the pictures
-  // of the next screens.
+  // one of the sounds expected next decoded, one of the texts measured and one of the sprite
+  // sheets read, then the pictures of the next screens.
   void workAhead(Uint64 began) {
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kPrepareBeforeSeconds)
       sdl::prepareNextScreen(director_, view_.renderer(), view_, next_);
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kLoadSoundBeforeSeconds) audio_.loadExpectedEffect();
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kMeasureTextBeforeSeconds) fonts_.prepareExpectedText();
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kReadSheetBeforeSeconds) sheets_.readExpectedSheet();
     textures_.decodeAhead(kDecodeAheadUntilSeconds - secondsSince(began, SDL_GetPerformanceCounter()),
                           kLongestDecodeSeconds);
   }
@@ -394,6 +400,7 @@ class WebRuntime::Loop {
   TextureCache& textures_;
   AudioEngine& audio_;
   FontService& fonts_;
+  SpriteFrameCache& sheets_;
   FrameParts parts_;
   Director& director_;
   sdl::InputRouter input_;
