@@ -274,10 +274,9 @@ class WebRuntime::Loop {
   }
 
   // What is left of a short frame goes to the log's lines held back, then to the screens to
-  // come: the pictures of the one a fade
-  // still hides are sent to the device (one at least, which may take a large part of a frame),
-  // one of the sounds expected next decoded, one of the texts measured and one of the sprite
-  // sheets read, then the pictures of the next screens.
+  // come: the pictures of the one a fade still hides are sent to the device (one at least,
+  // which may take a large part of a frame), one of the sounds expected next decoded, one of
+  // the texts measured and one of the sprite sheets read, then the pictures of the next screens.
   void workAhead(Uint64 began) {
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kReleaseLogBeforeSeconds) log_.release();
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kPrepareBeforeSeconds)
