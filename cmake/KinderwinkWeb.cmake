@@ -9,8 +9,12 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${KINDERWINK_WEB_PREFIX}")
 list(PREPEND CMAKE_PREFIX_PATH "${KINDERWINK_WEB_PREFIX}")
 
 # Emscripten's SDL1-era headers and stand-in libraries stay out of every compile and link.
-add_compile_options(-sUSE_SDL=0 -fexceptions)
-add_link_options(-sUSE_SDL=0 -fexceptions)
+# Exceptions are WebAssembly's own: with emscripten's JavaScript ones (-fexceptions) every call
+# that may throw goes out to a JavaScript wrapper and back, which made building a screen many
+# times slower than on the desktop. Every browser the page runs on has them (Chromium 95,
+# Firefox 100, Safari 15.2).
+add_compile_options(-sUSE_SDL=0 -fwasm-exceptions)
+add_link_options(-sUSE_SDL=0 -fwasm-exceptions)
 
 add_library(kw_web_sdl INTERFACE)
 target_include_directories(kw_web_sdl SYSTEM INTERFACE "${KINDERWINK_WEB_PREFIX}/include/SDL2"

@@ -1,8 +1,8 @@
 #include "kw/file_utils.h"
 
+#include <array>
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "kw/log.h"
@@ -69,9 +69,13 @@ std::optional<std::string> FileUtils::readFile(const std::string& name) const {
     log_.writeOnce("unreadable:" + name, "Cannot read file " + path + ": " + std::generic_category().message(errno));
     return std::nullopt;
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
+  // In large reads: copying a stream buffer into a string stream goes a character at a time,
+  // which in the WebAssembly build costs more than parsing what is read.
+  std::string contents;
+  std::array<char, 16 * 1024> chunk;
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+    contents.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  return contents;
 }
 
 Value FileUtils::valueFromPlist(const std::string& name) const {

@@ -1,5 +1,6 @@
 #include "kw/sprite_frame_cache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -203,43 +204,83 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, con
 }
 
 void SpriteFrameCache::addFrames(const std::string& plistName, const std::string* textureName) {
-  const ValueMap sheet = files_.dictionaryFromFile(plistName);
-  if (sheet.empty()) return;  // missing or broken: FileUtils has said so
-  const Value* frames = find(sheet, "frames");
-  if (!frames || frames->type() != Value::Type::Map) {
-    log_.writeOnce("sheet:" + plistName, "Sprite sheet " + plistName + " has no \"frames\" dictionary; nothing added");
+  if (const auto kept = readAhead_.find(plistName); kept != readAhead_.end()) {
+    addRead(plistName, kept->second, textureName);
     return;
   }
+  if (const std::optional<ReadSheet> sheet = readSheet(plistName)) addRead(plistName, *sheet, textureName);
+}
+
+std::optional<SpriteFrameCache::ReadSheet> SpriteFrameCache::readSheet(const std::string& plistName) const {
+  const ValueMap file = files_.dictionaryFromFile(plistName);
+  if (file.empty()) return std::nullopt;  // missing or broken: FileUtils has said so
+  ReadSheet sheet;
+  const Value* frames = find(file, "frames");
+  if (!frames || frames->type() != Value::Type::Map) {
+    sheet.problem = "Sprite sheet " + plistName + " has no \"frames\" dictionary; nothing added";
+    return sheet;
+  }
   static const Value noMetadata;
-  const Value* metadataValue = find(sheet, "metadata");
+  const Value* metadataValue = find(file, "metadata");
   const ValueMap& metadata = (metadataValue ? *metadataValue : noMetadata).asMap();
   const Value* formatValue = find(metadata, "format");
   const int format = formatValue ? formatValue->asInt() : 0;
   if (format < 0 || format > 3) {
-    log_.writeOnce("sheet:" + plistName,
-                   "Sprite sheet " + plistName + " has format " + std::to_string(format) + "; only 0 to 3 are read");
-    return;
+    sheet.problem = "Sprite sheet " + plistName + " has format " + std::to_string(format) + "; only 0 to 3 are read";
+    return sheet;
   }
-  const std::string sheetTexture = textureName ? *textureName : textureNameFor(plistName, metadata);
-  const std::shared_ptr<Texture> texture = textures_.load(sheetTexture);
-
+  sheet.textureName = textureNameFor(plistName, metadata);
   for (const auto& [name, entry] : frames->asMap()) {
     FrameReader reader(entry.asMap());
-    auto frame = std::make_shared<SpriteFrame>();
-    frame->name = name;
+    ReadSheet::Entry& read = sheet.entries.emplace_back();
+    read.frame.name = name;
+    if (format == 0) readFormat0(reader, read.frame);
+    if (format == 1 || format == 2) readFormat12(reader, read.frame, format == 2);
+    if (format == 3) readFormat3(reader, read.frame);
+    read.problem = entry.type() != Value::Type::Map ? "not a dictionary" : reader.failure();
+  }
+  return sheet;
+}
+
+void SpriteFrameCache::addRead(const std::string& plistName, const ReadSheet& sheet, const std::string* textureName) {
+  if (!sheet.problem.empty()) {
+    log_.writeOnce("sheet:" + plistName, sheet.problem);
+    return;
+  }
+  const std::shared_ptr<Texture> texture = textures_.load(textureName ? *textureName : sheet.textureName);
+  for (const ReadSheet::Entry& read : sheet.entries) {
+    auto frame = std::make_shared<SpriteFrame>(read.frame);
     frame->texture = texture;
-    if (format == 0) readFormat0(reader, *frame);
-    if (format == 1 || format == 2) readFormat12(reader, *frame, format == 2);
-    if (format == 3) readFormat3(reader, *frame);
-    std::string problem = entry.type() != Value::Type::Map ? "not a dictionary" : reader.failure();
+    std::string problem = read.problem;
     if (problem.empty() && !fitsTexture(*frame)) problem = "reaches outside " + texture->name;
     if (!problem.empty()) {
-      log_.writeOnce("frame:" + plistName + ":" + name,
-                     "Sprite sheet " + plistName + ": frame " + name + " skipped (" + problem + ")");
+      log_.writeOnce("frame:" + plistName + ":" + frame->name,
+                     "Sprite sheet " + plistName + ": frame " + frame->name + " skipped (" + problem + ")");
       continue;
     }
-    frames_.insert_or_assign(name, std::move(frame));
+    frames_.insert_or_assign(frame->name, std::move(frame));
   }
+}
+
+void SpriteFrameCache::expectSheets(const std::vector<std::string>& plistNames) {
+  std::erase_if(readAhead_, [&](const auto& kept) {
+    return std::find(plistNames.begin(), plistNames.end(), kept.first) == plistNames.end();
+  });
+  toRead_.clear();
+  for (const std::string& name : plistNames)
+    if (!readAhead_.contains(name) && std::find(toRead_.begin(), toRead_.end(), name) == toRead_.end())
+      toRead_.push_back(name);
+}
+
+bool SpriteFrameCache::readExpectedSheet() {
+  if (toRead_.empty()) return false;
+  const std::string name = std::move(toRead_.front());
+  toRead_.pop_front();
+  // A sheet not there yet (its files still on their way) or whose file gives nothing is read
+  // when it is added, and says why then.
+  if (!files_.isFileExist(name)) return true;
+  if (std::optional<ReadSheet> sheet = readSheet(name)) readAhead_.insert_or_assign(name, std::move(*sheet));
+  return true;
 }
 
 std::shared_ptr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) {

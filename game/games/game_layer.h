@@ -39,6 +39,8 @@ class GameLayer : public Screen {
   void fn_enableRepeat();
   void bn_back_tapped();
   // --- the celebration
+  // The sprite sheets every game's celebration adds.
+  static std::vector<std::string> celebrationSheets();
   void fn_setWinAnimation();
   void fn_playWinAnimation();
   void fn_blastM();

@@ -104,6 +104,13 @@ constexpr int kRemy = 2;
 
 }  // namespace
 
+std::vector<std::string> QuestionGameScene::characterSheets() {
+  std::vector<std::string> names;
+  for (unsigned n = 1; n <= 3; ++n)
+    for (const auto& sheet : characterFor(n).sheets) names.emplace_back(sheet.first);
+  return names;
+}
+
 QuestionGameScene::QuestionGameScene() : GameLayer({"SCREEN: Question", 4.0f, 0.5f}) {}
 
 QuestionGameScene::~QuestionGameScene() = default;

@@ -21,6 +21,9 @@ class QuestionGameScene : public GameLayer {
   static std::shared_ptr<QuestionGameScene> create();
   std::string typeName() const override { return "QuestionGameScene"; }
 
+  // The sprite sheets of every character a won question may bring up.
+  static std::vector<std::string> characterSheets();
+
   // The category being played, set by every new layer.
   static int currentCategory;
   // The object asked about; the right option shows the name at index itemNumber - 1.

@@ -1,4 +1,6 @@
+#include <array>
 #include <cstdio>
+#include <utility>
 
 #include "app/game_manager.h"
 #include "games/game_layer.h"
@@ -11,6 +13,11 @@ namespace {
 constexpr int kBlastFrames = 24;
 constexpr float kBlastFrameDelay = 0.04f;
 constexpr float kBurstToRemoval = 1.9f;
+constexpr std::array<std::pair<const char*, const char*>, 3> kBlastSheets{{
+    {"common/blast_02.plist", "common/blast_02.png"},
+    {"common/blast_03.plist", "common/blast_03.png"},
+    {"common/blast_04.plist", "common/blast_04.png"},
+}};
 
 std::string frameName(const char* sheet, int i) {
   char name[32];
@@ -19,12 +26,16 @@ std::string frameName(const char* sheet, int i) {
 }
 }  // namespace
 
+std::vector<std::string> GameLayer::celebrationSheets() {
+  std::vector<std::string> names;
+  for (const auto& sheet : kBlastSheets) names.emplace_back(sheet.first);
+  return names;
+}
+
 void GameLayer::fn_setWinAnimation() {
   kw::SpriteFrameCache& cache = kw::engine().spriteFrames();
   cache.removeSpriteFrames();
-  cache.addSpriteFramesWithFile("common/blast_02.plist", "common/blast_02.png");
-  cache.addSpriteFramesWithFile("common/blast_03.plist", "common/blast_03.png");
-  cache.addSpriteFramesWithFile("common/blast_04.plist", "common/blast_04.png");
+  for (const auto& [frames, texture] : kBlastSheets) cache.addSpriteFramesWithFile(frames, texture);
 
   const float cx = visible_.width / 2, cy = visible_.height / 2;
   const kw::Vec2 places[5] = {{cx - 0.276f * bgW_, cy + 0.24f * bgH_},

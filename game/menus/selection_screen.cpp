@@ -6,6 +6,7 @@
 #include "app/game_manager.h"
 #include "app/screen_flow.h"
 #include "app/sound.h"
+#include "games/question_game_scene.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
 
@@ -91,6 +92,12 @@ bool SelectionScreen::init() {
   listenForKeys();
   ScreenFlow::decodeAhead(Route::StripToCategory);
   sound::expect(sound::menuTaps());
+  // Every category's games add the celebration's sheets and a won question a character's: read
+  // while the strip waits for a touch, where the frame loop reads ahead.
+  std::vector<std::string> sheets = GameLayer::celebrationSheets();
+  const std::vector<std::string> characters = QuestionGameScene::characterSheets();
+  sheets.insert(sheets.end(), characters.begin(), characters.end());
+  engine.spriteFrames().expectSheets(sheets);
   return true;
 }
 

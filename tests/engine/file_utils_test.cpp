@@ -80,6 +80,19 @@ TEST_F(FileUtilsTest, ReadsPropertyListsOfTheKindAskedFor) {
   EXPECT_TRUE(log_.lines.empty());
 }
 
+TEST_F(FileUtilsTest, ReadsWholeFilesByteForByte) {
+  std::string large;  // several read chunks and a part of one, every byte value, NULs included
+  for (std::size_t i = 0; i < 40000; ++i) large.push_back(static_cast<char>((i * 7 + i / 256) % 256));
+  const std::pair<const char*, std::string> cases[] = {{"empty.bin", ""}, {"one.bin", "x"}, {"large.bin", large}};
+  for (const auto& [name, contents] : cases) {
+    put(std::string("2x/") + name, contents);
+    const std::optional<std::string> read = files_.readFile(name);
+    ASSERT_TRUE(read) << name;
+    EXPECT_EQ(*read, contents) << name;
+  }
+  EXPECT_TRUE(log_.lines.empty());
+}
+
 TEST_F(FileUtilsTest, ProblemsGiveEmptyResultsAndOneClearLinePerFile) {
   put("2x/array.plist", "<plist><array/></plist>");
   put("2x/broken.plist", "<plist><dict><key>a</key>");

@@ -190,6 +190,57 @@ TEST_F(SpriteFrameCacheTest, TextureNameCanBeGivenOrDefaultsToTheSheetsName) {
   EXPECT_THAT(log_.lines, IsEmpty());
 }
 
+TEST_F(SpriteFrameCacheTest, SheetsReadAheadAddTheSameFramesWithoutTheirFilesWhileExpected) {
+  // One good frame, one bad in its file and one outside its texture: all three outcomes of adding.
+  const std::string frames = frame("good.png", entry("frame", "{{1,2},{30,40}}") + "<key>rotated</key><true/>") +
+                             frame("bad.png", entry("frame", "garbage")) +
+                             frame("outside.png", entry("frame", "{{60,60},{10,10}}"));
+  put("2x/common/lulu.plist", sheet(frames, kFormat2));
+  put("2x/common/pepper.plist", sheet(frame("pepper_1.png", entry("frame", "{{0,0},{8,8}}")), kFormat2));
+  frames_.addSpriteFramesWithFile("common/lulu.plist");
+  const kw::SpriteFrame read = *frames_.getSpriteFrameByName("good.png");
+  const std::vector<std::string> linesOnAdd = log_.lines;
+  ASSERT_THAT(linesOnAdd, ElementsAre(HasSubstr("bad.png skipped"), HasSubstr("outside.png skipped")));
+  frames_.removeSpriteFrames();
+
+  // A fresh engine's, with a log of its own: each says a thing once.
+  RecordingLog log;
+  kw::FileUtils files{root_, log};
+  files.setSearchPaths({"2x"});
+  kw::TextureCache textures{files, decoder_, log};
+  kw::SpriteFrameCache ahead{files, textures, log};
+  ahead.expectSheets({"common/lulu.plist", "common/absent.plist", "common/lulu.plist", "common/pepper.plist"});
+  EXPECT_TRUE(ahead.readExpectedSheet());
+  EXPECT_TRUE(ahead.readExpectedSheet());  // absent: left to be read (and reported) when added
+  EXPECT_TRUE(ahead.readExpectedSheet());
+  EXPECT_FALSE(ahead.readExpectedSheet());
+  EXPECT_THAT(log.lines, IsEmpty()) << "reading ahead says nothing; adding says what it always did";
+  EXPECT_EQ(ahead.size(), 0u) << "read, not added";
+
+  std::filesystem::remove(root_ / "2x/common/lulu.plist");
+  for (int game = 0; game < 2; ++game) {
+    ahead.addSpriteFramesWithFile("common/lulu.plist");
+    ahead.addSpriteFramesWithFile("common/pepper.plist");
+    ASSERT_EQ(ahead.size(), 2u) << game;
+    const kw::SpriteFrame& again = *ahead.getSpriteFrameByName("good.png");
+    EXPECT_EQ(again.rect.origin.x, read.rect.origin.x);
+    EXPECT_EQ(again.rect.size.height, read.rect.size.height);
+    EXPECT_EQ(again.rotated, read.rotated);
+    EXPECT_EQ(again.originalSize.width, read.originalSize.width);
+    EXPECT_EQ(again.texture->name, "common/lulu.png");
+    ahead.removeSpriteFrames();
+  }
+  EXPECT_EQ(log.lines, linesOnAdd);
+
+  // No longer named, the sheet is let go of and read from its file, which is gone now.
+  ahead.expectSheets({"common/pepper.plist"});
+  ahead.addSpriteFramesWithFile("common/lulu.plist");
+  EXPECT_EQ(ahead.size(), 0u);
+  EXPECT_THAT(log.lines.back(), HasSubstr("Missing file: common/lulu.plist"));
+  ahead.addSpriteFramesWithFile("common/pepper.plist");
+  EXPECT_TRUE(ahead.getSpriteFrameByName("pepper_1.png"));
+}
+
 TEST_F(SpriteFrameCacheTest, UnknownFrameNamesAreLoggedOncePerName) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_FALSE(frames_.getSpriteFrameByName("lulu_01.png"));

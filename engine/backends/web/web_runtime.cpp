@@ -13,6 +13,7 @@
 #include "../sdl/desktop_input.h"
 #include "../sdl/hint_banner.h"
 #include "browser_image_decoder.h"
+#include "held_log.h"
 #include "kw/scene.h"
 #include "kw/sdl/desktop_services.h"
 #include "kw/sdl/draw_list_renderer.h"
@@ -21,6 +22,7 @@
 #include "kw/sdl/sdl_image_decoder.h"
 #include "kw/sdl/ttf_font_service.h"
 #include "kw/sdl/window_view.h"
+#include "kw/sprite_frame_cache.h"
 #include "observed_services.h"
 #include "page.h"
 #include "synced_file_system.h"
@@ -48,6 +50,11 @@ constexpr double kDecodeAheadUntilSeconds = 0.010;
 // and a font's first use opens its face.
 constexpr double kLoadSoundBeforeSeconds = 0.004;
 constexpr double kMeasureTextBeforeSeconds = 0.004;
+// The log's lines go to the console only after a frame that took less than this.
+constexpr double kReleaseLogBeforeSeconds = 0.008;
+// An expected sprite sheet is read (its file parsed, 1-2 ms) only after a frame that took less
+// than this.
+constexpr double kReadSheetBeforeSeconds = 0.004;
 // A picture expected to take longer than this is begun only in a frame that has this much of
 // that share left (a frame with little else in it), as no share will ever be larger.
 constexpr double kLongestDecodeSeconds = 0.008;
@@ -92,7 +99,9 @@ WebRuntime::WebRuntime(WebOptions options) : options_(std::move(options)) {
   EngineBackends b;
   b.resourceRoot = options_.resourceRoot;
   b.storeFile = options_.dataDir / "settings.json";
-  b.log = std::make_unique<sdl::ConsoleLog>();
+  auto console = std::make_unique<HeldLog>(std::make_unique<sdl::ConsoleLog>());
+  log_ = console.get();
+  b.log = std::move(console);
   Log& log = *b.log;
   if (made) log.write("Cannot make the data folder " + options_.dataDir.string() + ": " + made.message());
   auto images = std::make_unique<TimedImageDecoder>(std::make_unique<sdl::SdlImageDecoder>());
@@ -136,10 +145,12 @@ class WebRuntime::Loop {
       : app_(app),
         view_(view),
         decoder_(*runtime.decoder_),
+        log_(*runtime.log_),
         serviceTimes_(*runtime.serviceTimes_),
         textures_(runtime.engine().textures()),
         audio_(runtime.engine().audio()),
         fonts_(runtime.engine().fonts()),
+        sheets_(runtime.engine().spriteFrames()),
         director_(runtime.engine().director()),
         input_(director_, view, nullptr),
         guard_(sdl::BackKeyQuit::AfterHold, kBackKeyHoldSeconds) {
@@ -262,15 +273,17 @@ class WebRuntime::Loop {
     SDL_RenderPresent(sdl);
   }
 
-  // What is left of a short frame goes to the screens to come: the pictures of the one a fade
-  // still hides are sent to the device (one at least, which may take a large part of a frame),
-  // one of the sounds expected next decoded and one of the texts measured, then the pictures
-  // of the next screens.
+  // What is left of a short frame goes to the log's lines held back, then to the screens to
+  // come: the pictures of the one a fade still hides are sent to the device (one at least,
+  // which may take a large part of a frame), one of the sounds expected next decoded, one of
+  // the texts measured and one of the sprite sheets read, then the pictures of the next screens.
   void workAhead(Uint64 began) {
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kReleaseLogBeforeSeconds) log_.release();
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kPrepareBeforeSeconds)
       sdl::prepareNextScreen(director_, view_.renderer(), view_, next_);
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kLoadSoundBeforeSeconds) audio_.loadExpectedEffect();
     if (secondsSince(began, SDL_GetPerformanceCounter()) < kMeasureTextBeforeSeconds) fonts_.prepareExpectedText();
+    if (secondsSince(began, SDL_GetPerformanceCounter()) < kReadSheetBeforeSeconds) sheets_.readExpectedSheet();
     textures_.decodeAhead(kDecodeAheadUntilSeconds - secondsSince(began, SDL_GetPerformanceCounter()),
                           kLongestDecodeSeconds);
   }
@@ -372,6 +385,7 @@ class WebRuntime::Loop {
     background_ = true;
     input_.cancelAll();
     app_.applicationDidEnterBackground();
+    log_.release();
     page::syncStorage();  // the store is synced already; the analytics log may not be
   }
 
@@ -382,6 +396,7 @@ class WebRuntime::Loop {
   }
 
   void finish() {
+    log_.release();
     emscripten_cancel_main_loop();
     page::syncStorage();
     page::gameEnded();
@@ -390,10 +405,12 @@ class WebRuntime::Loop {
   Application& app_;
   sdl::WindowView& view_;
   const TimedImageDecoder& decoder_;
+  HeldLog& log_;
   const ServiceTimes& serviceTimes_;
   TextureCache& textures_;
   AudioEngine& audio_;
   FontService& fonts_;
+  SpriteFrameCache& sheets_;
   FrameParts parts_;
   Director& director_;
   sdl::InputRouter input_;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "kw/geometry.h"
 #include "kw/texture.h"
@@ -40,13 +43,38 @@ class SpriteFrameCache {
   void removeSpriteFrames();
   std::size_t size() const { return frames_.size(); }
 
+  // Sheets the screens to come will add, in place of any named before. A frame loop with time
+  // to spare reads them ahead (readExpectedSheet), and what it read is kept while the sheets
+  // are named, so that adding one does not read and parse its file again (in the WebAssembly
+  // build that took longer than the rest of a game's building); adding is no different after.
+  void expectSheets(const std::vector<std::string>& plistNames);
+  // Reads one expected sheet: true when it did, false when none is left to read.
+  bool readExpectedSheet();
+
  private:
+  // A sheet as its file has it: each frame's geometry or what is wrong with it, in the order
+  // they are added, or what is wrong with the whole sheet; logged when the sheet is added.
+  struct ReadSheet {
+    struct Entry {
+      SpriteFrame frame;
+      std::string problem;
+    };
+    std::string problem;
+    std::string textureName;  // the one its metadata names
+    std::vector<Entry> entries;
+  };
   void addFrames(const std::string& plistName, const std::string* textureName);
+  // The sheet's frames as its file has them, before its texture is loaded; nothing when the
+  // file gave no dictionary (FileUtils has said why).
+  std::optional<ReadSheet> readSheet(const std::string& plistName) const;
+  void addRead(const std::string& plistName, const ReadSheet& sheet, const std::string* textureName);
 
   FileUtils& files_;
   TextureCache& textures_;
   Log& log_;
   std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> frames_;
+  std::deque<std::string> toRead_;
+  std::unordered_map<std::string, ReadSheet> readAhead_;
 };
 
 }  // namespace kw

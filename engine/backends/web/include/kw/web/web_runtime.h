@@ -12,6 +12,7 @@
 namespace kw::web {
 
 class TimedImageDecoder;
+class HeldLog;
 struct ServiceTimes;
 
 struct WebOptions {
@@ -61,6 +62,7 @@ class WebRuntime {
   WebOptions options_;
   std::shared_ptr<EventLog> events_;
   TimedImageDecoder* decoder_ = nullptr;        // the engine's, for the frame times
+  HeldLog* log_ = nullptr;                      // the engine's, let out by the frame loop
   std::unique_ptr<ServiceTimes> serviceTimes_;  // the engine's sounds' and text's, for the same
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Application> app_;
