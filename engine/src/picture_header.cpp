@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace kw {
 namespace {
@@ -18,6 +19,25 @@ std::uint32_t littleEndian32(const std::uint8_t* b) {
   return (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[1]} << 8) | b[0];
 }
 std::uint32_t littleEndian16(const std::uint8_t* b) { return (std::uint32_t{b[1]} << 8) | b[0]; }
+
+class FileBytes final : public ByteSource {
+ public:
+  explicit FileBytes(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+  ~FileBytes() override {
+    if (file_) std::fclose(file_);
+  }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  bool open() const { return file_ != nullptr; }
+  std::size_t readAt(std::uint64_t offset, void* out, std::size_t size) override {
+    if (offset > static_cast<std::uint64_t>(INT32_MAX) || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0)
+      return 0;
+    return std::fread(out, 1, size, file_);
+  }
+
+ private:
+  std::FILE* file_;
+};
 
 PictureHeader failed(PictureHeader::Format format, const char* why) {
   PictureHeader header;
@@ -119,6 +139,12 @@ PictureHeader readPictureHeader(ByteSource& source) {
   if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) return readJpeg(source);
   if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') return readBmp(source);
   return failed(PictureHeader::Format::unknown, "it is not a PNG, JPEG or BMP picture");
+}
+
+PictureHeader readPictureHeaderOfFile(const std::string& path) {
+  FileBytes bytes(path);
+  if (!bytes.open()) return failed(PictureHeader::Format::unknown, "the file cannot be opened");
+  return readPictureHeader(bytes);
 }
 
 }  // namespace kw

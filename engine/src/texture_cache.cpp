@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <utility>
 
 #include "kw/file_utils.h"
@@ -18,21 +17,6 @@ std::shared_ptr<Texture> placeholderTexture(std::string name) {
   texture->placeholder = true;
   return texture;
 }
-
-class FileBytes final : public ByteSource {
- public:
-  explicit FileBytes(const std::string& path) : file_(path, std::ios::binary) {}
-  std::size_t readAt(std::uint64_t offset, void* out, std::size_t size) override {
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(offset));
-    if (!file_) return 0;
-    file_.read(static_cast<char*>(out), static_cast<std::streamsize>(size));
-    return static_cast<std::size_t>(file_.gcount());
-  }
-
- private:
-  std::ifstream file_;
-};
 
 }  // namespace
 
@@ -126,8 +110,7 @@ std::shared_ptr<Texture> TextureCache::sizedFromHeader(const std::string& name, 
   // Without a thread to decode ahead, the pixels would be decoded inside the frame that first
   // shows them: better in the screen change, as any other picture.
   if (!decodedWhenDrawn_.contains(name) || !decoder_.decodesInParallel()) return nullptr;
-  FileBytes bytes(path);
-  const PictureHeader header = readPictureHeader(bytes);
+  const PictureHeader header = readPictureHeaderOfFile(path);
   if (!header.error.empty() || !pictureSizeAllowed(header.width, header.height)) return nullptr;
   auto texture = std::make_shared<Texture>();
   texture->name = name;

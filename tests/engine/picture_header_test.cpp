@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "kw/picture_limits.h"
 
@@ -96,6 +98,26 @@ TEST(PictureHeader, ReadsTheDeclaredSizeOrSaysWhyNot) {
     }
     EXPECT_LE(bytes.reads, 1100) << "a bounded number of reads";
   }
+}
+
+// From a file: the same reading, seeking past a large segment on disk; a file that is not there
+// is an error, not a picture of no size.
+TEST(PictureHeader, ReadsAFilesHeaderOrSaysItCannotOpenIt) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "kw-picture-header-test.jpg";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << kSoi + segment(0xE1, std::string(40000, 'x')) + segment(0xC0, frame(320, 200));
+  }
+  const kw::PictureHeader header = kw::readPictureHeaderOfFile(path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(header.error, "");
+  EXPECT_EQ(header.format, Format::jpeg);
+  EXPECT_EQ(header.width, 320u);
+  EXPECT_EQ(header.height, 200u);
+
+  const kw::PictureHeader missing = kw::readPictureHeaderOfFile(path.string());
+  EXPECT_FALSE(missing.error.empty());
+  EXPECT_EQ(missing.width, 0u);
 }
 
 TEST(PictureLimits, AllowUpToTheSideAndThePixelCount) {

@@ -78,25 +78,6 @@ constexpr int kRowsAPart = 64;
 // frames the browser's round trip takes.
 constexpr std::uint64_t kFewestPixels = 256 * 1024;
 
-class FileBytes final : public ByteSource {
- public:
-  explicit FileBytes(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
-  ~FileBytes() override {
-    if (file_) std::fclose(file_);
-  }
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  bool open() const { return file_ != nullptr; }
-  std::size_t readAt(std::uint64_t offset, void* out, std::size_t size) override {
-    if (offset > static_cast<std::uint64_t>(INT32_MAX) || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0)
-      return 0;
-    return std::fread(out, 1, size, file_);
-  }
-
- private:
-  std::FILE* file_;
-};
-
 class BrowserDecode final : public SteppedDecode {
  public:
   BrowserDecode(int id, std::uint32_t width, std::uint32_t height) : id_(id), width_(width), height_(height) {}
@@ -152,12 +133,7 @@ class BrowserDecode final : public SteppedDecode {
 }  // namespace
 
 std::unique_ptr<SteppedDecode> BrowserImageDecoder::decodeInSteps(const std::string& fullPath) {
-  PictureHeader header;
-  {
-    FileBytes bytes(fullPath);
-    if (!bytes.open()) return nullptr;
-    header = readPictureHeader(bytes);
-  }
+  const PictureHeader header = readPictureHeaderOfFile(fullPath);
   const bool png = header.format == PictureHeader::Format::png;
   const bool jpeg = header.format == PictureHeader::Format::jpeg;
   if (!header.error.empty() || !(png || jpeg) || !pictureSizeAllowed(header.width, header.height)) return nullptr;

@@ -29,4 +29,7 @@ struct PictureHeader {
 // few hundred of them, so that no file makes this read or loop for long.
 PictureHeader readPictureHeader(ByteSource& source);
 
+// The same, of the file at `path`; an error when it cannot be opened.
+PictureHeader readPictureHeaderOfFile(const std::string& path);
+
 }  // namespace kw
