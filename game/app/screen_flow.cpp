@@ -8,6 +8,7 @@
 #include "app/game_manager.h"
 #include "app/palettes.h"
 #include "app/upcoming_pictures.h"
+#include "games/game_layer.h"
 #include "kw/engine.h"
 #include "menus/main_menu_scene.h"
 #include "menus/selection_screen.h"
@@ -79,7 +80,7 @@ void ScreenChange::show() {
 }
 
 void ScreenFlow::decodeAheadOfLaunch() {
-  kw::engine().textures().decodeWhenDrawn(celebrationPictures());
+  kw::engine().textures().decodeWhenDrawn(GameLayer::celebrationPictures());
   kw::engine().textures().prefetch(SplashScene::pictures());
 }
 

@@ -70,8 +70,4 @@ std::vector<std::string> questionGamePictures(int category, int object) {
           "common/6_remy2.png"};
 }
 
-std::vector<std::string> celebrationPictures() {
-  return {"common/blast_02.png", "common/blast_03.png", "common/blast_04.png"};
-}
-
 }  // namespace kinderwink

@@ -19,8 +19,5 @@ std::vector<std::string> stripPictures();
 std::vector<std::string> categoryPictures(int category, const std::vector<int>& objects);
 // The question game about `object`: its options and whichever character it dances with.
 std::vector<std::string> questionGamePictures(int category, int object);
-// The celebration's sheets: every game layer holds them from the start, and they are decoded
-// only when it is won (TextureCache::decodeWhenDrawn).
-std::vector<std::string> celebrationPictures();
 
 }  // namespace kinderwink

@@ -3,7 +3,6 @@
 #include "app/game_manager.h"
 #include "app/screen_flow.h"
 #include "app/sound.h"
-#include "app/upcoming_pictures.h"
 #include "kw/actions.h"
 #include "kw/engine.h"
 #include "kw/texture.h"

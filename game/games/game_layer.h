@@ -39,8 +39,10 @@ class GameLayer : public Screen {
   void fn_enableRepeat();
   void bn_back_tapped();
   // --- the celebration
-  // The sprite sheets every game's celebration adds.
+  // The sprite sheets every game's celebration adds, and their pictures: every game layer holds
+  // those from the start, and they are decoded only when it is won (TextureCache::decodeWhenDrawn).
   static std::vector<std::string> celebrationSheets();
+  static std::vector<std::string> celebrationPictures();
   void fn_setWinAnimation();
   void fn_playWinAnimation();
   void fn_blastM();

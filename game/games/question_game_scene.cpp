@@ -147,6 +147,10 @@ void QuestionGameScene::buildGame() {
 
 void QuestionGameScene::fn_addHeader() { addHeader(questionFor(category_, itemNumber)); }
 
+std::string QuestionGameScene::objectVoice() const {
+  return categoryFile("audio/categories", category_, "object_", std::to_string(itemNumber) + ".mp3");
+}
+
 std::string QuestionGameScene::questionVoice() const {
   if (category_ != kColors) return categoryAudio(category_, 0);
   return categoryFile("audio/categories", category_, "category_", hasOwnColorQuestion(itemNumber) ? "00.mp3" : "0.mp3");
@@ -159,14 +163,11 @@ void QuestionGameScene::fn_playAudio() {
   runAction(kw::sequence({kw::delay(2.0f), kw::callFunc([this] { fn_playCharsound(); })}));
 }
 
-void QuestionGameScene::fn_playCharsound() {
-  playEffect(categoryFile("audio/categories", category_, "object_", std::to_string(itemNumber) + ".mp3"));
-}
+void QuestionGameScene::fn_playCharsound() { playEffect(objectVoice()); }
 
 std::vector<std::string> QuestionGameScene::soundsAhead() const {
   std::vector<std::string> sounds{questionVoice()};
-  if (category_ == kColors)
-    sounds.push_back(categoryFile("audio/categories", category_, "object_", std::to_string(itemNumber) + ".mp3"));
+  if (category_ == kColors) sounds.push_back(objectVoice());
   // The right one's first; the wrong ones are drawn only as the options come.
   sounds.push_back(categoryAudio(category_, itemNumber));
   for (int name = 1; name <= namesIn(category_); ++name)

@@ -72,6 +72,7 @@ class QuestionGameScene : public GameLayer {
   std::array<int, 2> drawWrongIndices(int r, int n, int present);
   void chooseCharacter();
   std::string questionVoice() const;
+  std::string objectVoice() const;  // the object's name (colour category)
 
   std::array<int, 3> positionColors_{};  // borderColor index of the top, middle, bottom option
   std::array<int, 3> optionTags_{};      // list index shown by the top, middle, bottom option

@@ -32,6 +32,12 @@ std::vector<std::string> GameLayer::celebrationSheets() {
   return names;
 }
 
+std::vector<std::string> GameLayer::celebrationPictures() {
+  std::vector<std::string> names;
+  for (const auto& sheet : kBlastSheets) names.emplace_back(sheet.second);
+  return names;
+}
+
 void GameLayer::fn_setWinAnimation() {
   kw::SpriteFrameCache& cache = kw::engine().spriteFrames();
   cache.removeSpriteFrames();

@@ -97,7 +97,7 @@ TEST_F(CategorySceneTest, AHandOffFadesTheLayerOutAndBringsTheQuestionHalfASecon
 // A game's pictures decoded ahead are its own celebration's until it is won, then those of
 // the question game that follows; once that is built, only the pictures it shows are held.
 TEST_F(CategorySceneTest, EachGameHasOnlyWhatComesNextDecodedAheadAndTheScreenHoldsOnlyWhatItShows) {
-  const std::vector<std::string> celebration = kinderwink::celebrationPictures();
+  const std::vector<std::string> celebration = kinderwink::GameLayer::celebrationPictures();
   const std::vector<std::string> characters = {"common/lulu.png", "common/pepper.png", "common/6_remy1.png",
                                                "common/6_remy2.png"};
   auto& c = open(3, 0);  // a jigsaw
