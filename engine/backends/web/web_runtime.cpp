@@ -278,14 +278,13 @@ class WebRuntime::Loop {
   // which may take a large part of a frame), one of the sounds expected next decoded, one of
   // the texts measured and one of the sprite sheets read, then the pictures of the next screens.
   void workAhead(Uint64 began) {
-    if (secondsSince(began, SDL_GetPerformanceCounter()) < kReleaseLogBeforeSeconds) log_.release();
-    if (secondsSince(began, SDL_GetPerformanceCounter()) < kPrepareBeforeSeconds)
-      sdl::prepareNextScreen(director_, view_.renderer(), view_, next_);
-    if (secondsSince(began, SDL_GetPerformanceCounter()) < kLoadSoundBeforeSeconds) audio_.loadExpectedEffect();
-    if (secondsSince(began, SDL_GetPerformanceCounter()) < kMeasureTextBeforeSeconds) fonts_.prepareExpectedText();
-    if (secondsSince(began, SDL_GetPerformanceCounter()) < kReadSheetBeforeSeconds) sheets_.readExpectedSheet();
-    textures_.decodeAhead(kDecodeAheadUntilSeconds - secondsSince(began, SDL_GetPerformanceCounter()),
-                          kLongestDecodeSeconds);
+    const auto spent = [began] { return secondsSince(began, SDL_GetPerformanceCounter()); };
+    if (spent() < kReleaseLogBeforeSeconds) log_.release();
+    if (spent() < kPrepareBeforeSeconds) sdl::prepareNextScreen(director_, view_.renderer(), view_, next_);
+    if (spent() < kLoadSoundBeforeSeconds) audio_.loadExpectedEffect();
+    if (spent() < kMeasureTextBeforeSeconds) fonts_.prepareExpectedText();
+    if (spent() < kReadSheetBeforeSeconds) sheets_.readExpectedSheet();
+    textures_.decodeAhead(kDecodeAheadUntilSeconds - spent(), kLongestDecodeSeconds);
   }
 
   void handle(const SDL_Event& e) {
